@@ -1,0 +1,168 @@
+#include "notation/ChordRow.h"
+
+#include "notation/Chords.h"
+#include "notation/TextReading.h"
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+
+namespace plexa
+{
+namespace
+{
+std::atomic<int> currentBeatsPerBar { 4 };
+
+constexpr int maxBarsCount = 64;
+constexpr int maxBeatsCount = 255;
+
+// The count written after "*" or ":", held to 1..limit.
+int countAfter (const juce::String& token, int separatorIndex, int limit)
+{
+    return std::clamp (readInteger (token.substring (separatorIndex + 1)), 1, limit);
+}
+
+// Positions are kept in 64 bits and held to the int range, so megabytes of rows
+// cannot overflow them.
+class RowReader
+{
+public:
+    explicit RowReader (int beats) : beatsInBar (beats) {}
+
+    void readToken (const juce::String& token)
+    {
+        if (token == "-")
+            advance (beatsInBar);
+        else if (token.containsChar ('/'))
+            readSplitBar (token);
+        else if (auto star = token.indexOfChar ('*'); star >= 0)
+            readCounted (token.substring (0, star), (juce::int64) beatsInBar * countAfter (token, star, maxBarsCount));
+        else if (auto colon = token.indexOfChar (':'); colon >= 0)
+            readCounted (token.substring (0, colon), countAfter (token, colon, maxBeatsCount));
+        else
+            readCounted (token, beatsInBar);
+    }
+
+    ParsedRow result()
+    {
+        row.totalBeats = (int) position;
+        return std::move (row);
+    }
+
+private:
+    void readSplitBar (const juce::String& token)
+    {
+        auto parts = splitKeepingEmpty (token, '/');
+        auto count = parts.size();
+
+        for (int i = 0; i < count; ++i)
+        {
+            addChangeIfChord (parts[i]);
+            advance (std::max (1, beatsInBar / count + (i < beatsInBar % count ? 1 : 0)));
+        }
+    }
+
+    void readCounted (const juce::String& chordText, juce::int64 length)
+    {
+        if (addChangeIfChord (chordText))
+            advance (length);
+    }
+
+    bool addChangeIfChord (const juce::String& text)
+    {
+        ParsedChord chord;
+        if (! parseChord (text, chord))
+            return false;
+
+        row.changes.push_back ({ (int) position, chord.root, chord.type, chord.name });
+        return true;
+    }
+
+    void advance (juce::int64 beats)
+    {
+        position = std::min<juce::int64> (position + beats, std::numeric_limits<int>::max());
+    }
+
+    const int beatsInBar;
+    juce::int64 position = 0;
+    ParsedRow row;
+};
+
+juce::String tokenFor (const Change& change, juce::int64 length, int beatsInBar)
+{
+    if (length == beatsInBar)
+        return change.name;
+    if (length % beatsInBar == 0)
+        return change.name + "*" + juce::String (length / beatsInBar);
+    return change.name + ":" + juce::String (length);
+}
+} // namespace
+
+int beatsPerBar()
+{
+    return currentBeatsPerBar.load();
+}
+
+void setBeatsPerBar (int n)
+{
+    currentBeatsPerBar.store (std::clamp (n, 2, 16));
+}
+
+int meterBeats (const juce::String& meter)
+{
+    auto n = readInteger (meter.upToFirstOccurrenceOf ("/", false, false).trim());
+    return n >= 2 && n <= 16 ? n : 4;
+}
+
+ParsedRow parseRow (const juce::String& row)
+{
+    RowReader reader (beatsPerBar());
+
+    for (auto& token : splitWords (row))
+        reader.readToken (token);
+
+    return reader.result();
+}
+
+juce::String formatRow (std::vector<Change> changes, int totalBeats)
+{
+    if (changes.empty())
+        return {};
+
+    const auto beatsInBar = beatsPerBar();
+    changes.front().beat = std::min (changes.front().beat, 0);
+
+    juce::StringArray tokens;
+    tokens.ensureStorageAllocated ((int) changes.size());
+
+    for (size_t i = 0; i < changes.size(); ++i)
+    {
+        auto end = i + 1 < changes.size() ? changes[i + 1].beat : totalBeats;
+        auto length = std::max<juce::int64> (1, (juce::int64) end - changes[i].beat);
+        tokens.add (tokenFor (changes[i], length, beatsInBar));
+    }
+
+    return tokens.joinIntoString (" ");
+}
+
+double rowBars (const juce::String& row)
+{
+    const auto beatsInBar = beatsPerBar();
+    juce::int64 beats = 0;
+
+    for (auto& token : splitWords (row))
+    {
+        if (token == "-")
+            beats += beatsInBar;
+        else if (auto star = token.indexOfChar ('*'); star >= 0)
+            beats += (juce::int64) beatsInBar * countAfter (token, star, maxBarsCount);
+        else if (auto colon = token.indexOfChar (':'); colon >= 0)
+            beats += countAfter (token, colon, maxBeatsCount);
+        else
+            beats += beatsInBar;
+    }
+
+    return (double) beats / beatsInBar;
+}
+
+} // namespace plexa
