@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace lumo
+{
+// The program's look-and-feel: the framework's dark scheme recoloured with the
+// palette, flat rounded text buttons and fixed fonts for buttons, combo boxes
+// and labels. Installed once as the default before any window exists.
+class DarkLook : public juce::LookAndFeel_V4
+{
+public:
+    DarkLook();
+
+    void drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
+                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    juce::Font getTextButtonFont (juce::TextButton& button, int buttonHeight) override;
+    void drawButtonText (juce::Graphics& g, juce::TextButton& button,
+                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+
+    juce::Font getComboBoxFont (juce::ComboBox& box) override;
+
+    // Every label draws plain at 13 px, whatever font the label was given.
+    juce::Font getLabelFont (juce::Label& label) override;
+
+private:
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DarkLook)
+};
+} // namespace lumo
