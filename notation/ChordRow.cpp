@@ -110,7 +110,7 @@ void setBeatsPerBar (int n)
 
 int meterBeats (const juce::String& meter)
 {
-    auto n = readInteger (meter.upToFirstOccurrenceOf ("/", false, false).trim());
+    auto n = readInteger (validUtf8 (meter).upToFirstOccurrenceOf ("/", false, false).trim());
     return n >= 2 && n <= 16 ? n : 4;
 }
 

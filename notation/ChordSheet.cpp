@@ -150,7 +150,7 @@ bool readChordLine (ParsedSheet& sheet, const juce::String& line)
 
 bool parseSheetHeading (const juce::String& line, juce::String& title, juce::String& sectionName)
 {
-    auto chars = toCodePoints (line.trim());
+    auto chars = toCodePoints (validUtf8 (line).trim());
     size_t begin = 0, end = chars.size();
 
     while (begin < end && isHeadingOpening (chars[begin]))
@@ -192,7 +192,7 @@ ParsedSheet parseSheet (const juce::String& text)
 {
     ParsedSheet sheet;
 
-    for (auto& rawLine : juce::StringArray::fromLines (text))
+    for (auto& rawLine : juce::StringArray::fromLines (validUtf8 (text)))
     {
         auto line = rawLine.trim();
         if (line.isEmpty())

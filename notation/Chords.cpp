@@ -84,7 +84,7 @@ juce::String chordName (int root, int type)
 
 bool parseChord (const juce::String& text, ParsedChord& chord)
 {
-    auto chars = toCodePoints (text.trim());
+    auto chars = toCodePoints (validUtf8 (text).trim());
     size_t begin = 0, end = chars.size();
 
     while (begin < end && isOneOf (chars[begin], openingBrackets))

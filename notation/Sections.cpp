@@ -72,7 +72,7 @@ juce::String numberAfter (int variation)
 
 bool parseSectionName (const juce::String& name, SectionId& id)
 {
-    auto trimmed = name.trim();
+    auto trimmed = validUtf8 (name).trim();
     if (trimmed.isEmpty())
         return false;
 
@@ -137,7 +137,7 @@ juce::String sectionLabel (int kind, int variation)
 
 bool isIntroName (const juce::String& name)
 {
-    return asciiLowerCase (name.trim()).startsWith ("intro");
+    return asciiLowerCase (validUtf8 (name).trim()).startsWith ("intro");
 }
 
 } // namespace plexa

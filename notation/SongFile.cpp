@@ -20,9 +20,15 @@ juce::String onOneLine (const juce::String& value)
     return value.replaceCharacters ("\r\n", "  ");
 }
 
+// Values come from the user interface or an earlier read; they are written trimmed.
+juce::String trimmedValue (const juce::String& value)
+{
+    return validUtf8 (value).trim();
+}
+
 juce::String keyText (const juce::String& key)
 {
-    auto trimmed = key.trim();
+    auto trimmed = trimmedValue (key);
     ParsedChord chord;
     return parseChord (trimmed, chord) ? chord.name : trimmed;
 }
@@ -78,19 +84,19 @@ void readSectionLine (const juce::String& line, std::vector<SectionRow>& rows)
 
 juce::String writeZsng (const SongInfo& info, const std::vector<SectionRow>& rows, const juce::String& fallbackStyle)
 {
-    auto style = info.style.trim();
+    auto style = trimmedValue (info.style);
     if (style.isEmpty())
-        style = fallbackStyle;
+        style = validUtf8 (fallbackStyle);
 
     juce::StringArray sectionLines, loopNumbers;
 
     for (auto& row : rows)
     {
-        auto chords = row.chords.trim();
+        auto chords = trimmedValue (row.chords);
         if (chords.isEmpty())
             continue;
 
-        sectionLines.add ("[" + onOneLine (row.name) + "] " + onOneLine (chords));
+        sectionLines.add ("[" + onOneLine (validUtf8 (row.name)) + "] " + onOneLine (chords));
 
         if (row.loop)
             loopNumbers.add (juce::String (sectionLines.size()));
@@ -98,12 +104,12 @@ juce::String writeZsng (const SongInfo& info, const std::vector<SectionRow>& row
 
     juce::StringArray lines;
     lines.add (magicLine);
-    addHeaderLine (lines, "name", info.name.trim());
+    addHeaderLine (lines, "name", trimmedValue (info.name));
     addHeaderLine (lines, "style", style);
-    addHeaderLine (lines, "tempo", info.tempo.trim());
+    addHeaderLine (lines, "tempo", trimmedValue (info.tempo));
     addHeaderLine (lines, "key", keyText (info.key));
     lines.add (juce::String ("mode=") + (info.autoMode ? "auto" : "manual"));
-    addHeaderLine (lines, "meter", info.meter.trim());
+    addHeaderLine (lines, "meter", trimmedValue (info.meter));
     addHeaderLine (lines, "loop", loopNumbers.joinIntoString (","));
     lines.addArray (sectionLines);
 
@@ -112,7 +118,7 @@ juce::String writeZsng (const SongInfo& info, const std::vector<SectionRow>& row
 
 bool readZsng (const juce::String& text, SongInfo& info, std::vector<SectionRow>& rows, juce::String& error)
 {
-    auto lines = juce::StringArray::fromLines (text);
+    auto lines = juce::StringArray::fromLines (validUtf8 (text));
 
     if (lines.isEmpty() || ! lines[0].trim().startsWith (magicPrefix))
     {

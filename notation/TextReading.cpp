@@ -11,14 +11,83 @@ bool isWordBreak (juce::juce_wchar c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n';
 }
+
+// The bytes of the UTF-8 sequence at the start of bytes: a whole character
+// (complete is set), or the longest start of one before it breaks off, at least
+// one byte, which a reader replaces by one U+FFFD.
+size_t sequenceLength (const unsigned char* bytes, bool& complete)
+{
+    const auto lead = bytes[0];
+    size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF; // allowed range of the second byte
+
+    complete = false;
+
+    if (lead < 0x80)                       length = 1;
+    else if (lead >= 0xC2 && lead <= 0xDF) length = 2;
+    else if (lead == 0xE0)                 { length = 3; low = 0xA0; } // no overlong forms
+    else if (lead == 0xED)                 { length = 3; high = 0x9F; } // no surrogates
+    else if (lead >= 0xE1 && lead <= 0xEF) length = 3;
+    else if (lead == 0xF0)                 { length = 4; low = 0x90; }
+    else if (lead >= 0xF1 && lead <= 0xF3) length = 4;
+    else if (lead == 0xF4)                 { length = 4; high = 0x8F; } // nothing above U+10FFFF
+    else                                   return 1;
+
+    size_t i = 1;
+    for (; i < length; ++i)
+    {
+        const auto byte = bytes[i];
+        if (byte < (i == 1 ? low : 0x80) || byte > (i == 1 ? high : 0xBF))
+            break;
+    }
+
+    complete = i == length;
+    return i;
+}
 } // namespace
+
+juce::String validUtf8 (const juce::String& text)
+{
+    auto* bytes = reinterpret_cast<const unsigned char*> (text.toRawUTF8());
+    size_t i = 0;
+
+    bool complete = true;
+
+    while (bytes[i] != 0)
+    {
+        auto length = sequenceLength (bytes + i, complete);
+        if (! complete)
+            break;
+        i += length;
+    }
+
+    if (bytes[i] == 0)
+        return text;
+
+    std::string repaired (reinterpret_cast<const char*> (bytes), i);
+
+    while (bytes[i] != 0)
+    {
+        auto length = sequenceLength (bytes + i, complete);
+
+        if (complete)
+            repaired.append (reinterpret_cast<const char*> (bytes + i), length);
+        else
+            repaired += "\xef\xbf\xbd"; // U+FFFD
+
+        i += length;
+    }
+
+    return juce::String (juce::CharPointer_UTF8 (repaired.data()), juce::CharPointer_UTF8 (repaired.data() + repaired.size()));
+}
 
 // Both splitters walk the text once and cut it by byte ranges, so long lines and
 // many separators stay linear (juce::String indexing is not constant-time).
 juce::StringArray splitWords (const juce::String& line)
 {
     juce::StringArray words;
-    auto p = line.getCharPointer();
+    const auto text = validUtf8 (line);
+    auto p = text.getCharPointer();
 
     while (! p.isEmpty())
     {
@@ -39,7 +108,8 @@ juce::StringArray splitWords (const juce::String& line)
 juce::StringArray splitKeepingEmpty (const juce::String& text, juce::juce_wchar separator)
 {
     juce::StringArray pieces;
-    auto p = text.getCharPointer();
+    const auto valid = validUtf8 (text);
+    auto p = valid.getCharPointer();
 
     for (;;)
     {
@@ -97,7 +167,7 @@ int readInteger (juce::CharPointer_UTF8 text)
 juce::String asciiLowerCase (const juce::String& text)
 {
     // Bytes of multi-byte characters are never in A-Z, so the bytes can be changed in place.
-    std::string bytes (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    std::string bytes (text.toRawUTF8());
 
     for (auto& byte : bytes)
         if (byte >= 'A' && byte <= 'Z')

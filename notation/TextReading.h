@@ -7,6 +7,12 @@
 namespace plexa
 {
 
+// The text itself when it is well-formed UTF-8, else a copy in which every
+// ill-formed sequence is replaced by U+FFFD. Files and pastes may hold any bytes;
+// the framework's string walking assumes well-formed text and can step past
+// the end of a string otherwise, so every reader starts with this.
+juce::String validUtf8 (const juce::String& text);
+
 // The pieces of a line between spaces, tabs, carriage returns and line feeds;
 // empty pieces are dropped.
 juce::StringArray splitWords (const juce::String& line);
