@@ -1,0 +1,182 @@
+#pragma once
+
+#include "app/Palette.h"
+#include "notation/Sections.h"
+
+#include <juce_audio_devices/juce_audio_devices.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace plexa
+{
+
+// One section button: its caption and the device section it switches to.
+struct SectionButtonRow
+{
+    const char* caption;
+    SectionKind kind;
+    int variation;
+};
+
+inline constexpr std::array<SectionButtonRow, 15> sectionButtonTable { {
+    { "Intro 1", SectionKind::Intro, 0 },
+    { "Intro 2", SectionKind::Intro, 1 },
+    { "Intro 3", SectionKind::Intro, 2 },
+    { "Main A", SectionKind::Main, 0 },
+    { "Main B", SectionKind::Main, 1 },
+    { "Main C", SectionKind::Main, 2 },
+    { "Main D", SectionKind::Main, 3 },
+    { "Fill 1", SectionKind::Fill, 0 },
+    { "Fill 2", SectionKind::Fill, 1 },
+    { "Fill 3", SectionKind::Fill, 2 },
+    { "Fill 4", SectionKind::Fill, 3 },
+    { "Fill 5", SectionKind::Fill, 4 },
+    { "End 1", SectionKind::Ending, 0 },
+    { "End 2", SectionKind::Ending, 1 },
+    { "End 3", SectionKind::Ending, 2 },
+} };
+
+// The whole content of the main window: owns the widgets and views and keeps
+// the log and the status line.
+class PlexaComponent : public juce::Component,
+                       public juce::DragAndDropContainer,
+                       public juce::AsyncUpdater,
+                       public juce::Timer,
+                       public juce::ListBoxModel
+{
+public:
+    // The four dots of the transport row; `current` is the lit beat, -1 for none.
+    class BeatDots : public juce::Component
+    {
+    public:
+        int current = -1;
+    };
+
+    // The chord queue shown in `queueViewport`.
+    class QueueView : public juce::Component
+    {
+    };
+
+    // The per-section editor rows of the song page.
+    class DraftRows : public juce::Component
+    {
+    };
+
+    PlexaComponent();
+    ~PlexaComponent() override;
+
+    void paint (juce::Graphics& g) override;
+    bool keyPressed (const juce::KeyPress& key) override;
+    void resized() override;
+
+    void handleAsyncUpdate() override;
+    void timerCallback() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
+
+    // Stamps the text with the time of day, keeps it in `logLines`, appends it
+    // to the log tab and shows it in the status line. Message thread only.
+    void log (const juce::String& text);
+    // Shows the text in the status line; an error is also logged and shown in orange.
+    void setStatus (const juce::String& text, bool error);
+
+    // Widget helpers.
+    static juce::String utf8 (const char* text);
+    static void styleLabel (juce::Label& label, const juce::String& text, juce::Colour colour);
+    static void styleEditor (juce::TextEditor& editor, bool multiLine);
+    static void layoutGrid (const std::vector<juce::Component*>& components, juce::Rectangle<int> area,
+                            int columns, int rowHeight);
+
+    std::deque<juce::String> logLines;
+    juce::CriticalSection logLinesLock;
+    juce::ApplicationProperties properties;
+    std::unique_ptr<juce::FileChooser> chooser;
+    int selectedStyleId = -1;
+    int queueIdx = 0;
+
+    juce::ComboBox portBox;
+    juce::Array<juce::MidiDeviceInfo> ports;
+    juce::TextButton connectButton { "Baglan" }, pullStylesButton { "Ritimleri Cek" }, refreshPortsButton { "R" };
+    juce::Label connectionLabel;
+
+    juce::TextButton playButton { "Cal" }, stopButton { "Dur" };
+    juce::Slider tempoSlider;
+    juce::Label tempoLabel, barLabel, syncLabel, alignLabel;
+    BeatDots beatDots;
+    juce::ToggleButton followToggle, pedalToggle;
+    juce::Slider alignSlider;
+
+    juce::Label stylesTitle, styleCountLabel;
+    juce::ListBox styleList;
+
+    juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
+    juce::Component sectionsPage, chordsPage, songPage, logPage;
+
+    std::vector<std::unique_ptr<juce::TextButton>> sectionButtons;
+    juce::Label sectionHint;
+
+    juce::TextEditor sheetEditor;
+    juce::TextButton extractButton { "Akorlari Ayikla" }, sheetClearButton { "Temizle" },
+        queuePrevButton { "<" }, queueNextButton { ">" }, queueStartButton { "Basa" },
+        duplicateSelectedButton { "Secileni Cogalt" }, deleteSelectedButton { "Secileni Sil" },
+        placeButton { "Yerlestir" };
+    juce::TextEditor chordEntry;
+    juce::Label sheetSummaryLabel, nextChordLabel, queueCountLabel, timelineHelpLabel;
+    juce::Viewport queueViewport;
+    QueueView queueView;
+    juce::ComboBox sectionTypeBox;
+    juce::Slider barsSlider;
+    juce::TextButton addSectionButton { "+ Ekle" }, addFromClipboardButton { "+ Panodan" };
+    juce::Label selectedChordLabel, selectedChordTitle, cursorLabel;
+    juce::Viewport timelineViewport;
+    juce::Component timeline;
+
+    std::array<juce::Label, 6> songFieldLabels;
+    juce::ComboBox meterBox;
+    juce::TextEditor songNameEditor, songKeyEditor, songTempoEditor, songStyleEditor;
+    juce::ComboBox modeBox;
+    juce::Viewport draftViewport;
+    DraftRows draftRows;
+    juce::TextButton addDraftSectionButton { "+ Bolum Ekle" }, saveButton { ".zsng Kaydet" },
+        openButton { ".zsng Ac" }, clearDraftButton { "Taslagi Temizle" };
+    juce::Label songSummaryLabel;
+
+    juce::TextEditor logEditor;
+    juce::TextButton logClearButton { "Temizle" }, timingDumpButton { "Tani Dok" }, sdDiagButton { "SD Tani" };
+
+    juce::Label chordTitle, chordNameLabel, chordHelpLabel;
+    std::vector<std::unique_ptr<juce::TextButton>> rootButtons, typeButtons;
+    juce::TextButton chordResetButton { "Akoru Sifirla" }, songPrevButton { "<" }, songNextButton { ">" };
+    juce::Label songStepLabel;
+
+    juce::Label statusLabel;
+    juce::uint32 styleRequestMs = 0;
+
+private:
+    // Construction steps that give the widgets their looks and parents.
+    void buildTopRows();
+    void buildStylePanel();
+    void buildTabs();
+    void buildSectionsPage();
+    void buildChordsPage();
+    void buildSongPage();
+    void buildLogPage();
+    void buildChordPanel();
+
+    void layoutHeader (juce::Rectangle<int>& area);
+    void layoutStylePanel (juce::Rectangle<int> panel);
+    void layoutChordPanel (juce::Rectangle<int> panel);
+    void layoutSectionsPage (juce::Rectangle<int> content);
+    void layoutChordsPage (juce::Rectangle<int> content);
+    void layoutSongPage (juce::Rectangle<int> content);
+    void layoutLogPage (juce::Rectangle<int> content);
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlexaComponent)
+};
+
+} // namespace plexa
