@@ -1,0 +1,48 @@
+#pragma once
+
+#include "lumo/DarkLook.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+namespace plexa
+{
+// The application object: installs the look, opens the one main window and
+// tears both down in a fixed order.
+class PlexaApp : public juce::JUCEApplication
+{
+public:
+    PlexaApp() = default;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise (const juce::String& commandLine) override;
+    void shutdown() override;
+
+    // Quits at once: there is nothing to ask the user first.
+    void systemRequestedQuit() override;
+
+    // The main window; it holds one PlexaComponent.
+    class Window : public juce::DocumentWindow
+    {
+    public:
+        using juce::DocumentWindow::DocumentWindow;
+
+        void closeButtonPressed() override;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
+    };
+
+private:
+    // Declared first so it is destroyed last: it must outlive every component.
+    std::unique_ptr<lumo::DarkLook> look;
+    std::unique_ptr<Window> mainWindow;
+    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlexaApp)
+};
+} // namespace plexa
