@@ -123,6 +123,11 @@ void ArrangementPlayer::deleteSection (int section)
     status ("[" + sections[(size_t) section].name + juce::String::fromUTF8 ("] bölümü silindi"));
     sections.erase (sections.begin() + section);
 
+    // The current section keeps its place when an earlier one goes, so the follow
+    // does not jump into the section after it.
+    if (section < arrIdx)
+        --arrIdx;
+
     if (! isValidIndex (arrIdx))
         arrIdx = 0;
 
