@@ -1,5 +1,7 @@
 #include "app/views/PlexaComponent.h"
 
+#include "device/JuceMidiPorts.h"
+
 namespace plexa
 {
 
@@ -14,14 +16,34 @@ juce::PropertiesFile::Options settingsOptions()
     options.osxLibrarySubFolder = "Application Support";
     return options;
 }
+
+juce::File hangReportFile()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+        .getChildFile ("Velkoran Plexa Studio")
+        .getChildFile ("hang_report.txt");
+}
 } // namespace
 
 PlexaComponent::PlexaComponent()
+    : PlexaComponent (std::make_shared<JuceMidiPorts>())
+{
+}
+
+PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
+    : link (std::move (portLayer)), arr (&link)
 {
     properties.setStorageParameters (settingsOptions());
 
+    wireLinkAndPlayer();
+
     buildTopRows();
+    // A stored offset outside the slider's range reaches the player clamped.
     alignSlider.setValue (properties.getUserSettings()->getIntValue ("followOffset", 0), juce::dontSendNotification);
+    {
+        const juce::ScopedLock sl (arr.lock);
+        arr.followOffset = (int) alignSlider.getValue();
+    }
 
     buildStylePanel();
     buildTabs();
@@ -35,22 +57,57 @@ PlexaComponent::PlexaComponent()
 
     startTimerHz (4);
     setSize (1440, 900);
+
+    hangWatch.reportFile = hangReportFile();
+    hangWatch.startThread();
 }
 
 PlexaComponent::~PlexaComponent()
 {
+    // The watchdog goes first so that the teardown itself is never reported as a hang.
+    hangWatch.stopThread (1500);
     stopTimer();
     cancelPendingUpdate();
+    link.close();
+}
+
+void PlexaComponent::wireLinkAndPlayer()
+{
+    link.onBar = [this] (int bar) { arr.onSyncBar (bar); };
+    link.onBeat = [this] (int beat) { arr.onSyncBeat (beat); };
+    link.onSection = [this] (int code) { arr.onSyncSection (code); };
+    link.onPedal = [this] (int direction) { arr.pedalStep (direction); };
+
+    // The player may report from the MIDI input thread while holding its lock:
+    // the line is only posted, and a line still queued when the component goes
+    // away is dropped.
+    arr.onStatus = [safeThis = juce::Component::SafePointer<PlexaComponent> (this)] (const juce::String& text)
+    {
+        juce::MessageManager::callAsync ([safeThis, text]
+        {
+            if (auto* component = safeThis.getComponent())
+                component->log (text);
+        });
+    };
+    arr.onChanged = [this] { triggerAsyncUpdate(); };
 }
 
 bool PlexaComponent::keyPressed (const juce::KeyPress& key)
 {
-    juce::ignoreUnused (key);
+    // Compared as a key code: Space with Shift, Ctrl or Alt held does not match.
+    if (key == juce::KeyPress::spaceKey)
+    {
+        // Only the message thread writes the flag, so it is read without the lock.
+        arr.setPlaying (! arr.playing);
+        refreshTransport();
+        return true;
+    }
     return false;
 }
 
 void PlexaComponent::timerCallback()
 {
+    hangWatch.lastHeartbeatMs.store (juce::Time::getMillisecondCounterHiRes());
 }
 
 void PlexaComponent::handleAsyncUpdate()
@@ -59,7 +116,7 @@ void PlexaComponent::handleAsyncUpdate()
 
 int PlexaComponent::getNumRows()
 {
-    return 0;
+    return (int) styles.size();
 }
 
 void PlexaComponent::paintListBoxItem (int, juce::Graphics&, int, int, bool)

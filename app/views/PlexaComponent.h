@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "device/DeviceLink.h"
 #include "notation/Sections.h"
+#include "player/ArrangementPlayer.h"
+#include "tracing/HangWatch.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -67,6 +70,8 @@ public:
     };
 
     PlexaComponent();
+    // Reaches the device through the given ports instead of the system's.
+    explicit PlexaComponent (std::shared_ptr<MidiPorts> portLayer);
     ~PlexaComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -85,6 +90,9 @@ public:
     // Shows the text in the status line; an error is also logged and shown in orange.
     void setStatus (const juce::String& text, bool error);
 
+    // Shows playing or stopped on the play button; stopped also clears bar and beat.
+    void refreshTransport();
+
     // Widget helpers.
     static juce::String utf8 (const char* text);
     static void styleLabel (juce::Label& label, const juce::String& text, juce::Colour colour);
@@ -92,10 +100,14 @@ public:
     static void layoutGrid (const std::vector<juce::Component*>& components, juce::Rectangle<int> area,
                             int columns, int rowHeight);
 
+    DeviceLink link;
+    ArrangementPlayer arr;
+    HangWatch hangWatch;
     std::deque<juce::String> logLines;
     juce::CriticalSection logLinesLock;
     juce::ApplicationProperties properties;
     std::unique_ptr<juce::FileChooser> chooser;
+    std::vector<StyleItem> styles;
     int selectedStyleId = -1;
     int queueIdx = 0;
 
@@ -158,6 +170,8 @@ public:
     juce::uint32 styleRequestMs = 0;
 
 private:
+    void wireLinkAndPlayer();
+
     // Construction steps that give the widgets their looks and parents.
     void buildTopRows();
     void buildStylePanel();

@@ -1,6 +1,7 @@
 #include "app/views/PlexaComponent.h"
 
 #include "notation/Chords.h"
+#include "tracing/ActivityScope.h"
 
 namespace plexa
 {
@@ -529,6 +530,7 @@ void PlexaComponent::layoutLogPage (juce::Rectangle<int> content)
 //==============================================================================
 void PlexaComponent::paint (juce::Graphics& g)
 {
+    const ActivityScope scope (messageActivity, "paint");
     g.fillAll (palette::bg);
 
     g.setColour (palette::panel);

@@ -1,5 +1,7 @@
 #include "app/views/PlexaComponent.h"
 
+#include "tracing/ActivityScope.h"
+
 namespace plexa
 {
 
@@ -10,6 +12,7 @@ constexpr size_t maxLogLines = 40;
 
 void PlexaComponent::log (const juce::String& text)
 {
+    const ActivityScope scope (messageActivity, "log");
     const auto line = "[" + juce::Time::getCurrentTime().toString (false, true, true, true) + "] " + text;
 
     {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "app/views/PlexaComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace plexa::test
+{
+
+// Where the main component keeps its settings (under the tests' HOME).
+inline juce::PropertiesFile::Options componentSettingsOptions()
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = "ZvkPlexaStudio";
+    options.filenameSuffix = "settings";
+    options.folderName = "ZvkLumoStudio";
+    return options;
+}
+
+inline juce::File componentSettingsFile()
+{
+    return componentSettingsOptions().getDefaultFile();
+}
+
+inline juce::String utf8 (const char* text)
+{
+    return juce::String::fromUTF8 (text);
+}
+
+// Each test starts without settings, so no earlier test's values leak in.
+class PlexaComponentTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { componentSettingsFile().deleteFile(); }
+    void TearDown() override
+    {
+        component.reset();
+        componentSettingsFile().deleteFile();
+    }
+
+    PlexaComponent& make()
+    {
+        component = std::make_unique<PlexaComponent>();
+        return *component;
+    }
+
+    std::unique_ptr<PlexaComponent> component;
+};
+
+} // namespace plexa::test
