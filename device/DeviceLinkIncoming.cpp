@@ -18,14 +18,27 @@ constexpr std::size_t maxPendingStyleChars = 1024 * 1024;
 constexpr std::array<char, 3> syncLogCodes { 'M', 'B', 'S' };
 
 // One character per byte, the byte value as its code point; a 0 byte adds nothing.
+// Built as UTF-8 in one pass: appending character by character is quadratic.
 juce::String bytesAsText (const std::uint8_t* bytes, int count)
 {
-    juce::String text;
-    text.preallocateBytes ((size_t) juce::jmax (0, count) * 2);
+    std::string utf8;
+    utf8.reserve ((size_t) juce::jmax (0, count) * 2);
     for (int i = 0; i < count; ++i)
-        if (bytes[i] != 0)
-            text += (juce::juce_wchar) bytes[i];
-    return text;
+    {
+        const auto byte = bytes[i];
+        if (byte == 0)
+            continue;
+        if (byte < 0x80)
+        {
+            utf8.push_back ((char) byte);
+        }
+        else
+        {
+            utf8.push_back ((char) (0xC0 | (byte >> 6)));
+            utf8.push_back ((char) (0x80 | (byte & 0x3F)));
+        }
+    }
+    return juce::String::fromUTF8 (utf8.data(), (int) utf8.size());
 }
 
 bool hasSevenBitData (const juce::MidiMessage& message)
