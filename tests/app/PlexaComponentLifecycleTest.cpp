@@ -168,6 +168,33 @@ TEST_F (PlexaComponentLifecycle, AStalledMessageThreadIsReported)
     EXPECT_TRUE (pumpUntil ([&] { return sizeOf (report) > before; }, 3000));
 }
 
+TEST_F (PlexaComponentLifecycle, TheDevicesSyncAndPedalReachThePlayer)
+{
+    auto ports = std::make_shared<VirtualMidiPorts>();
+    SimulatedDevice device (*ports);
+    device.setSection ({ SectionKind::Fill, 1 });
+    component = std::make_unique<PlexaComponent> (ports);
+    auto& c = *component;
+    ASSERT_TRUE (c.link.open (device.port()));
+
+    c.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
+    EXPECT_TRUE (pumpUntil ([&c]
+    {
+        const juce::ScopedLock sl (c.arr.lock);
+        return c.arr.syncBar >= 0 && c.arr.syncBeat >= 0 && c.arr.activeKind == SectionKind::Fill
+            && c.arr.activeVariation == 1;
+    }, 10000));
+
+    {
+        const juce::ScopedLock sl (c.arr.lock);
+        c.arr.sections = { { "MainA", "G", false } };
+        c.arr.follow = true;
+        c.arr.pedalMode = true;
+    }
+    device.sendMessage (juce::MidiMessage::controllerEvent (1, 123, 1));
+    EXPECT_TRUE (pumpUntil ([&device] { return device.getChordRoot() == 7; }, 10000));
+}
+
 TEST_F (PlexaComponentLifecycle, ClosingWhileConnectedSaysByeAndReportsNoHang)
 {
     auto ports = std::make_shared<VirtualMidiPorts>();
@@ -178,14 +205,9 @@ TEST_F (PlexaComponentLifecycle, ClosingWhileConnectedSaysByeAndReportsNoHang)
     ASSERT_TRUE (c.link.open (device.port()));
     ASSERT_TRUE (device.waitForReceived ([] (const auto& r) { return ! r.empty() && isHello (r.back().message); }));
 
-    // The device's bar and beat reach the player through the link.
     c.keyPressed (juce::KeyPress (juce::KeyPress::spaceKey));
     EXPECT_TRUE (pumpUntil ([&device] { return device.isPlaying(); }, 5000));
-    EXPECT_TRUE (pumpUntil ([&c]
-    {
-        const juce::ScopedLock sl (c.arr.lock);
-        return c.arr.syncBar >= 0 && c.arr.syncBeat >= 0;
-    }, 10000));
+    pumpFor (300); // let the device run a few beats into the player
 
     const auto report = c.hangWatch.reportFile;
     const auto reportSize = sizeOf (report);
