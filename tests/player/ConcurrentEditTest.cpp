@@ -1,0 +1,158 @@
+// A second thread edits the arrangement while the device plays and the player
+// follows it on the MIDI input thread. Run under ThreadSanitizer too.
+
+#include "tests/player/LiveRig.h"
+#include "tests/player/PlayerFixture.h"
+
+#include "notation/Chords.h"
+#include "notation/Sections.h"
+#include "player/SectionInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+namespace plexa::test
+{
+namespace
+{
+// What one followed beat left behind, taken at its end while the player's lock
+// was still held.
+struct BeatRecord
+{
+    bool following = false;
+    int position = -1;
+    int offset = 0;
+    juce::String row;
+    juce::String lastKey;
+};
+
+class Editor
+{
+public:
+    Editor (ArrangementPlayer& p, unsigned seed) : player (p), random (seed) {}
+
+    void editOnce()
+    {
+        const auto sections = [this] { const juce::ScopedLock sl (player.lock); return (int) player.sections.size(); }();
+        const auto section = pick (0, std::max (0, sections - 1));
+        const auto beat = pick (0, 15);
+
+        switch (pick (0, 10))
+        {
+            case 0: case 1: player.placeChord (section, beat, pick (0, 11), pick (0, 15)); break;
+            case 2: player.moveChange (section, beat, pick (0, 15)); break;
+            case 3: player.deleteChange (section, beat); break;
+            case 4: player.setBars (section, pick (1, 4)); break;
+            case 5:
+                if (sections < 6)
+                    player.appendSection (sectionChoices[(size_t) pick (0, (int) sectionChoices.size() - 1)], pick (1, 3));
+                break;
+            case 6:
+                if (sections > 1)
+                    player.deleteSection (section);
+                break;
+            case 7: player.copyRange (section, beat, beat + pick (0, 8)); break;
+            case 8: player.insertClipboard (section, beat); break;
+            case 9: player.pasteOverwrite (section, beat); break;
+            case 10: player.moveSection (section, pick (0, 1) == 0 ? -1 : 1); break;
+        }
+
+        // Keep the arrangement short enough to stay playable.
+        const juce::ScopedLock sl (player.lock);
+        for (int i = 0; i < (int) player.sections.size(); ++i)
+            if (player.analyseSection (i).bars > 4)
+                player.setBars (i, 4);
+    }
+
+private:
+    int pick (int low, int high) { return std::uniform_int_distribution<int> (low, high) (random); }
+
+    ArrangementPlayer& player;
+    std::mt19937 random;
+};
+
+TEST (ConcurrentEdits, EveryBeatSeesAWholeRowWhileAnotherThreadEdits)
+{
+    const ScopedBeatsPerBar meter (4);
+    LiveRig rig (1200, 4, 2);
+    rig.arrange ({ { "Intro", "D A", false }, { "MainA", "C G Am F", true }, { "MainB", "Am Dm", true }, { "Ending", "G C", false } });
+
+    // The beat handler's last notification runs inside its hold of the lock.
+    std::mutex recordsMutex;
+    std::vector<BeatRecord> records;
+    std::atomic<bool> inBeat { false };
+    BeatRecord current;
+    rig.player.onChanged = [&] {
+        if (! inBeat.load())
+            return;
+        auto& p = rig.player;
+        current.following = p.follow && p.playing && ! p.pedalMode && p.arrIdx >= 0 && p.arrIdx < (int) p.sections.size();
+        current.position = p.followPos;
+        current.offset = p.followOffset;
+        current.row = current.following ? p.sections[(size_t) p.arrIdx].chords : juce::String();
+        current.lastKey = p.lastKey;
+    };
+    rig.link.onBeat = [&] (int beat) {
+        inBeat = true;
+        rig.player.onSyncBeat (beat);
+        inBeat = false;
+        const std::lock_guard<std::mutex> guard (recordsMutex);
+        records.push_back (current);
+    };
+
+    rig.play();
+
+    std::atomic<bool> editing { true };
+    std::atomic<int> edits { 0 };
+    std::thread editorThread ([&] {
+        Editor editor (rig.player, 20261221);
+        while (editing)
+        {
+            editor.editOnce();
+            ++edits;
+            std::this_thread::sleep_for (std::chrono::microseconds (300));
+        }
+    });
+
+    // Meanwhile the user interface moves the alignment, as its slider does.
+    for (int i = 0; i < 60; ++i)
+    {
+        std::this_thread::sleep_for (std::chrono::milliseconds (50));
+        const juce::ScopedLock sl (rig.player.lock);
+        rig.player.followOffset = (i / 20) - 1;
+        rig.player.lastKey.clear();
+    }
+
+    editing = false;
+    editorThread.join();
+    rig.stop();
+    rig.link.close();
+
+    const std::lock_guard<std::mutex> guard (recordsMutex);
+    EXPECT_GT (edits.load(), 100);
+    ASSERT_GT (records.size(), 30u);
+
+    // After each beat the last chord sent is the one the beat's own row gives for
+    // the coming beat: the beat read one whole row, before or after any edit.
+    int checked = 0;
+    for (const auto& r : records)
+    {
+        if (! r.following)
+            continue;
+        const auto info = analyseRow (0, r.row, 4);
+        const auto target = r.position + r.offset + 1;
+        if (info.changes.empty() || target >= info.lengthBeats)
+            continue;
+        const auto* ahead = changeInEffect (info.changes, std::max (target, 0));
+        EXPECT_EQ (r.lastKey, juce::String (ahead->root) + ":" + juce::String (ahead->type))
+            << "row " << r.row << " at " << r.position;
+        ++checked;
+    }
+    EXPECT_GT (checked, 20);
+}
+
+} // namespace
+} // namespace plexa::test
