@@ -43,13 +43,14 @@ struct BadInput : public ::testing::Test
         ASSERT_TRUE (connected.waitForHello());
     }
 
-    ConnectedLink connected;
+    // Declared before the link, so they outlive its input thread.
     std::atomic<int> lastBar { -1 };
     std::atomic<int> lastBeat { -1 };
     std::atomic<int> beats { 0 };
     int states = 0;
     int sdLines = 0;
     int lastListSize = -1;
+    ConnectedLink connected;
 };
 
 TEST_F (BadInput, MalformedMessagesAreDroppedAndTheLinkGoesOn)

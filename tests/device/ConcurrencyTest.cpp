@@ -53,8 +53,8 @@ TEST (LinkConcurrency, SendersOnManyThreadsKeepEachThreadsOrder)
 
 TEST (LinkConcurrency, BeatsAnsweredFromTheBeatCallbackWhileTheLogIsRead)
 {
-    ConnectedLink connected;
     std::atomic<int> beats { 0 };
+    ConnectedLink connected;
     connected.link.onBeat = [&] (int beat)
     {
         ++beats;

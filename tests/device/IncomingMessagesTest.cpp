@@ -9,9 +9,13 @@ namespace plexa::test
 namespace
 {
 // Every callback of a link, written down as one line each.
+// Declare it before a connected link, so that it outlives the link's input thread.
 struct CallbackRecorder
 {
-    explicit CallbackRecorder (DeviceLink& link)
+    CallbackRecorder() = default;
+    explicit CallbackRecorder (DeviceLink& link) { attach (link); }
+
+    void attach (DeviceLink& link)
     {
         link.onBar = [this] (int v) { add ("bar " + juce::String (v)); };
         link.onBeat = [this] (int v) { add ("beat " + juce::String (v)); };
@@ -132,8 +136,9 @@ TEST (IncomingMessages, AStyleItemNameTakesEachByteAsOneCharacter)
 
 TEST (IncomingMessages, RepliesArriveOnTheMessageThreadInTheOrderSent)
 {
+    CallbackRecorder recorder;
     ConnectedLink connected;
-    CallbackRecorder recorder (connected.link);
+    recorder.attach (connected.link);
     ASSERT_TRUE (connected.waitForHello());
 
     auto& device = connected.device;
@@ -162,11 +167,11 @@ TEST (IncomingMessages, RepliesArriveOnTheMessageThreadInTheOrderSent)
 
 TEST (IncomingMessages, SyncAndPedalCallbacksRunOnTheMidiInputThreadInsideItsScope)
 {
-    ConnectedLink connected;
-    ASSERT_TRUE (connected.waitForHello());
     std::mutex mutex;
     std::vector<bool> onMessageThread;
     std::vector<std::string> slotNames;
+    ConnectedLink connected;
+    ASSERT_TRUE (connected.waitForHello());
     const auto record = [&] (int)
     {
         const std::lock_guard<std::mutex> guard (mutex);
@@ -185,8 +190,9 @@ TEST (IncomingMessages, SyncAndPedalCallbacksRunOnTheMidiInputThreadInsideItsSco
 
 TEST (IncomingMessages, ANewStyleRequestForgetsItemsReceivedBeforeIt)
 {
+    CallbackRecorder recorder;
     ConnectedLink connected;
-    CallbackRecorder recorder (connected.link);
+    recorder.attach (connected.link);
     ASSERT_TRUE (connected.waitForHello());
     connected.device.sendReply (0x02, { 0, 9, 'O', 'l', 'd' });
     ASSERT_TRUE (pumpUntil ([&] { const juce::ScopedLock sl (connected.link.lock); return connected.link.pendingStyles.size() == 1; }));

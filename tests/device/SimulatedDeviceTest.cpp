@@ -8,9 +8,10 @@ namespace plexa::test
 namespace
 {
 // The link's sync callbacks as "section 9", "bar 0", "beat 1", ... in arrival order.
+// Declare it before the connected link, so that it outlives the link's input thread.
 struct SyncRecorder
 {
-    explicit SyncRecorder (DeviceLink& link)
+    void attach (DeviceLink& link)
     {
         link.onSection = [this] (int v) { add ("section " + std::to_string (v)); };
         link.onBar = [this] (int v) { add ("bar " + std::to_string (v)); };
@@ -52,8 +53,9 @@ struct SyncRecorder
 
 TEST (SimulatedDevice, PlaysBarsBeatsAndItsSectionAtItsTempoAndMeter)
 {
+    SyncRecorder sync;
     ConnectedLink connected;
-    SyncRecorder sync (connected.link);
+    sync.attach (connected.link);
     ASSERT_TRUE (connected.waitForHello());
     connected.device.setMeter (3, 4);
     connected.device.setSectionBars (2);
@@ -83,8 +85,9 @@ TEST (SimulatedDevice, PlaysBarsBeatsAndItsSectionAtItsTempoAndMeter)
 
 TEST (SimulatedDevice, SwitchesSectionsAtTheMomentTheModeSays)
 {
+    SyncRecorder sync;
     ConnectedLink connected;
-    SyncRecorder sync (connected.link);
+    sync.attach (connected.link);
     ASSERT_TRUE (connected.waitForHello());
     auto& device = connected.device;
     device.setTempo (600); // 100 ms a beat
@@ -106,8 +109,8 @@ TEST (SimulatedDevice, SwitchesSectionsAtTheMomentTheModeSays)
     connected.link.sendArmSection (SectionKind::Fill, 0, 2);
     ASSERT_TRUE (pumpUntil ([&] { return device.getSection() == SectionId { SectionKind::Fill, 0 }; }));
     // The fill leads to its target Main C by itself.
-    ASSERT_TRUE (pumpUntil ([&] { return device.getSection() == SectionId { SectionKind::Main, 2 }; }));
-    EXPECT_GE (sync.find ("section 10"), 0);
+    ASSERT_TRUE (pumpUntil ([&] { return sync.find ("section 10") >= 0; }));
+    EXPECT_EQ (device.getSection(), (SectionId { SectionKind::Main, 2 }));
 
     // Mode 1: at once; an Ending then stops the device.
     connected.link.sendSection (SectionKind::Ending, 0, 1);
@@ -118,10 +121,10 @@ TEST (SimulatedDevice, SwitchesSectionsAtTheMomentTheModeSays)
 
 TEST (SimulatedDevice, AnswersStateStyleAndSdRequests)
 {
-    ConnectedLink connected;
     std::vector<DeviceState> states;
     std::vector<StyleItem> styles;
     juce::StringArray sd;
+    ConnectedLink connected;
     connected.link.onState = [&] (const DeviceState& s) { states.push_back (s); };
     connected.link.onStyleList = [&] (const std::vector<StyleItem>& list) { styles = list; };
     connected.link.onSdText = [&] (const juce::String& line) { sd.add (line); };
@@ -162,15 +165,15 @@ TEST (SimulatedDevice, AnswersStateStyleAndSdRequests)
 
 TEST (SimulatedDevice, RepeatedSyncMessagesReachThePlayerOnce)
 {
+    SyncRecorder sync;
     ConnectedLink connected;
-    SyncRecorder sync (connected.link);
+    sync.attach (connected.link);
     ASSERT_TRUE (connected.waitForHello());
     connected.device.setRepeatSync (true);
     connected.device.setTempo (600);
     connected.link.sendPlay (true);
     ASSERT_TRUE (sync.waitFor (8));
-    connected.link.sendPlay (false);
-    pumpFor (50);
+    connected.link.close(); // duplicateCount belongs to the input thread until then
 
     const auto events = sync.snapshot();
     for (std::size_t i = 1; i < events.size(); ++i)
