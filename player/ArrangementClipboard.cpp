@@ -170,7 +170,7 @@ void ArrangementPlayer::appendClipboard (int section)
         return;
     }
 
-    sections[(size_t) section].chords = formatRow (clipboard.changes, clipboard.beats);
+    writeRow (section, clipboard.changes, clipboard.beats);
     status ("Eklendi: " + juce::String (clipboard.beats / beatsInBar) + juce::String::fromUTF8 (" ölçü -> boş [")
             + sections[(size_t) section].name + "]");
     changed();
@@ -182,7 +182,7 @@ void ArrangementPlayer::replaceWithClipboard (int section)
     if (! isValidIndex (section) || ! clipboard.valid || clipboard.beats <= 0)
         return;
 
-    sections[(size_t) section].chords = formatRow (clipboard.changes, clipboard.beats);
+    writeRow (section, clipboard.changes, clipboard.beats);
     status (juce::String::fromUTF8 ("Bölüm içeriği panodan alındı: [") + sections[(size_t) section].name + "]");
     changed();
 }

@@ -101,11 +101,14 @@ int ArrangementPlayer::firstNonIntroIndex() const
     return body == sections.end() ? -1 : (int) (body - sections.begin());
 }
 
+// The row is read back at once, on the editing thread, so that the next beat
+// finds its analysis ready instead of parsing a long row itself.
 void ArrangementPlayer::writeRow (int section, std::vector<Change> changes, int totalBeats)
 {
     std::stable_sort (changes.begin(), changes.end(),
                       [] (const Change& a, const Change& b) { return a.beat < b.beat; });
     sections[(size_t) section].chords = formatRow (std::move (changes), totalBeats);
+    analysis (section, beatsPerBar());
 }
 
 void ArrangementPlayer::sendChordNowAndRemember (int root, int type)
