@@ -17,11 +17,6 @@ namespace
 // section always has a beat before its last.
 constexpr int minimumFollowLength = 2;
 
-juce::String chordKey (const Change& change)
-{
-    return juce::String (change.root) + ":" + juce::String (change.type);
-}
-
 juce::String mainLetter (int variation)
 {
     return juce::String::charToString ((juce::juce_wchar) ('A' + std::min (variation, 3)));
@@ -165,7 +160,7 @@ void ArrangementPlayer::sendChordForNextBeat (const SectionInfo& current, int le
         ahead = &nextSection->changes.front();
     }
 
-    const auto key = chordKey (*ahead);
+    const auto key = chordKey (ahead->root, ahead->type);
     if (key == lastKey)
         return;
 

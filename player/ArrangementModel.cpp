@@ -116,7 +116,12 @@ void ArrangementPlayer::sendChordNowAndRemember (int root, int type)
     lastRoot = root;
     lastType = type;
     link->sendChordNow (root, type);
-    lastKey = juce::String (root) + ":" + juce::String (type);
+    lastKey = chordKey (root, type);
+}
+
+juce::String ArrangementPlayer::chordKey (int root, int type)
+{
+    return juce::String (root) + ":" + juce::String (type);
 }
 
 void ArrangementPlayer::status (const juce::String& line)

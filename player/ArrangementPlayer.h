@@ -139,6 +139,7 @@ private:
     bool isEdgeSection (int index) const;
     int firstNonIntroIndex() const;
     void sendChordNowAndRemember (int root, int type);
+    static juce::String chordKey (int root, int type); // the form of lastKey
     void status (const juce::String& line);
     void changed();
 

@@ -1,6 +1,7 @@
 #include "tests/player/PlayerFixture.h"
 
 #include "notation/Sections.h"
+#include "tracing/ActivitySlot.h"
 
 namespace plexa::test
 {
@@ -124,6 +125,20 @@ TEST_F (LiveFollow, BeatsOutsideTheFollowOnlyStoreTheBeat)
     player.pedalMode = false;
     player.onSyncBeat (2);
     EXPECT_EQ (player.followPos, -1);
+}
+
+TEST_F (LiveFollow, HandlersMarkTheirWorkInTheMidiInputSlot)
+{
+    arrange ({ "MainA: C", "MainB: G" });
+    std::vector<std::string> seen;
+    player.onChanged = [&] { seen.push_back (midiInActivity.name.load()); };
+    const std::string before = midiInActivity.name.load();
+
+    player.onSyncBar (0);
+    player.onSyncBeat (1);
+    player.onSyncSection (9);
+    EXPECT_EQ (seen, (Lines { "onSyncBar", "onSyncBeat", "onSyncSection" }));
+    EXPECT_EQ (midiInActivity.name.load(), before);
 }
 
 TEST_F (LiveFollow, BarMessageStoresTheBar)
