@@ -447,9 +447,10 @@ void SimulatedDevice::tick()
         s.nextBeatMs += 60000.0 / s.tempo;
     }
 
+    const double sentMs = juce::Time::getMillisecondCounterHiRes();
     sendAll (messages);
     if (onBeatSent)
-        onBeatSent (bar, beat, juce::Time::getMillisecondCounterHiRes());
+        onBeatSent (bar, beat, sentMs);
 }
 
 void SimulatedDevice::sendAll (const std::vector<juce::MidiMessage>& messages)

@@ -75,8 +75,8 @@ public:
     int getChordType() const;
     int getSongSteps() const;    // +1 per 111 value 1, -1 per value 2
 
-    // Called on the device's clock thread right after each beat controller left
-    // the device, with the bar (from 0), the beat (from 1) and the send time.
+    // Called on the device's clock thread after each beat, with the bar (from 0),
+    // the beat (from 1) and the time its messages were handed to the port.
     std::function<void (int bar, int beat, double sentMs)> onBeatSent;
 
 private:
