@@ -227,3 +227,19 @@ TEST (LinkLifecycle, CloseGivesUpOnAQueueThatDoesNotDrain)
 }
 } // namespace
 } // namespace plexa::test
+
+namespace plexa::test
+{
+namespace
+{
+TEST (LinkLifecycle, TheDefaultLinkUsesTheSystemsPortsAndFailsOnOneThatIsNotThere)
+{
+    DeviceLink link;
+    const auto outputs = link.getPorts().getOutputDevices();
+    EXPECT_FALSE (link.open ({ "Velkoran Arranger", "no-such-port-identifier" }));
+    EXPECT_EQ (link.output, nullptr);
+    EXPECT_EQ (link.input, nullptr);
+    EXPECT_EQ (link.getPorts().getOutputDevices().size(), outputs.size());
+}
+} // namespace
+} // namespace plexa::test
