@@ -28,5 +28,6 @@ int main()
 {
     const juce::ScopedJuceInitialiser_GUI juce;
     plexa::bench::runLinkBenchmarks();
+    plexa::bench::runPlayerBenchmarks();
     return 0;
 }

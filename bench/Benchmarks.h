@@ -9,4 +9,5 @@ namespace plexa::bench
 void printLatencies (const char* what, std::vector<double> samplesMs);
 
 void runLinkBenchmarks();
+void runPlayerBenchmarks();
 } // namespace plexa::bench
