@@ -229,19 +229,22 @@ TEST_F (LiveFollow, FillTargetFollowsTheListOrder)
     struct Case
     {
         std::vector<std::string> rows;
+        int start;
         Lines sentOnArming;
     };
     const Case cases[] = {
         // The last section is a Fill: its target is the first section that is no intro.
-        { { "Intro: C", "MainC: E", "Fill2: D" }, { "fill 2 -> MainC", "section Fill2 mode 0" } },
+        { { "Intro: C", "MainC: E", "Fill2: D" }, 1, { "fill 2 -> MainC", "section Fill2 mode 0" } },
         // The section after the Fill is no Main: no target.
-        { { "MainA: C", "Fill1: D", "Ending: G" }, { "section Fill1 mode 0" } },
-        { { "MainA: C", "Fill1: D", "Verse: G" }, { "section Fill1 mode 0" } },
+        { { "MainA: C", "Fill1: D", "Ending: G" }, 0, { "section Fill1 mode 0" } },
+        { { "MainA: C", "Fill1: D", "Verse: G" }, 0, { "section Fill1 mode 0" } },
+        // Not the loop region: the list.
+        { { "MainA*: C", "Fill1*: D", "MainB: G" }, 0, { "fill 1 -> MainB", "section Fill1 mode 0" } },
     };
     for (const auto& c : cases)
     {
         arrange (c.rows);
-        startFollowing (c.rows.size() == 3 && c.rows[0] == "Intro: C" ? 1 : 0);
+        startFollowing (c.start);
         EXPECT_EQ (beat (1), c.sentOnArming) << c.rows[0];
     }
 }
