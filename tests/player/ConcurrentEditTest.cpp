@@ -29,6 +29,9 @@ struct BeatRecord
     juce::String lastKey;
 };
 
+// Set only on the thread inside the beat handler: edits notify on their own thread.
+thread_local bool handlingBeat = false;
+
 class Editor
 {
 public:
@@ -83,10 +86,9 @@ TEST (ConcurrentEdits, EveryBeatSeesAWholeRowWhileAnotherThreadEdits)
     // The beat handler's last notification runs inside its hold of the lock.
     std::mutex recordsMutex;
     std::vector<BeatRecord> records;
-    std::atomic<bool> inBeat { false };
     BeatRecord current;
     rig.player.onChanged = [&] {
-        if (! inBeat.load())
+        if (! handlingBeat)
             return;
         auto& p = rig.player;
         current.following = p.follow && p.playing && ! p.pedalMode && p.arrIdx >= 0 && p.arrIdx < (int) p.sections.size();
@@ -96,9 +98,9 @@ TEST (ConcurrentEdits, EveryBeatSeesAWholeRowWhileAnotherThreadEdits)
         current.lastKey = p.lastKey;
     };
     rig.link.onBeat = [&] (int beat) {
-        inBeat = true;
+        handlingBeat = true;
         rig.player.onSyncBeat (beat);
-        inBeat = false;
+        handlingBeat = false;
         const std::lock_guard<std::mutex> guard (recordsMutex);
         records.push_back (current);
     };
