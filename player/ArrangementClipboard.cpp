@@ -10,10 +10,17 @@ namespace plexa
 {
 namespace
 {
-// Bars and positions are counted down to the bar that holds the beat, also before the start.
-int barOf (int beat, int beatsInBar)
+// Positions are added up in 64 bits and held to the int range, so that no range,
+// however far outside a section, can overflow them.
+int clampToInt (juce::int64 value)
 {
-    return beat >= 0 ? beat / beatsInBar : -((-beat + beatsInBar - 1) / beatsInBar);
+    return (int) std::clamp<juce::int64> (value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+// Bars and positions are counted down to the bar that holds the beat, also before the start.
+int barOf (juce::int64 beat, int beatsInBar)
+{
+    return clampToInt (beat >= 0 ? beat / beatsInBar : -((-beat + beatsInBar - 1) / beatsInBar));
 }
 
 std::vector<Change> changesOutside (const std::vector<Change>& changes, juce::int64 from, juce::int64 to)
@@ -24,11 +31,11 @@ std::vector<Change> changesOutside (const std::vector<Change>& changes, juce::in
     return kept;
 }
 
-void appendShifted (std::vector<Change>& target, const std::vector<Change>& block, int offset)
+void appendShifted (std::vector<Change>& target, const std::vector<Change>& block, juce::int64 offset)
 {
     for (auto change : block)
     {
-        change.beat += offset;
+        change.beat = clampToInt (change.beat + offset);
         target.push_back (std::move (change));
     }
 }
@@ -55,10 +62,10 @@ void ArrangementPlayer::copyRange (int section, int fromBeat, int toBeat)
 
     for (const auto& change : info->changes)
         if (change.beat >= low && change.beat <= high)
-            clipboard.changes.push_back ({ change.beat - low, change.root, change.type, change.name });
+            clipboard.changes.push_back ({ clampToInt ((juce::int64) change.beat - low), change.root, change.type, change.name });
 
     const auto& name = sections[(size_t) section].name;
-    clipboard.beats = (int) std::min<juce::int64> ((juce::int64) high - low + 1, std::numeric_limits<int>::max());
+    clipboard.beats = clampToInt ((juce::int64) high - low + 1);
     clipboard.valid = true;
     clipboard.label = name + " " + juce::String (firstBar) + "-" + juce::String (lastBar);
 
@@ -74,7 +81,7 @@ void ArrangementPlayer::copyBars (int section, int fromBar, int toBar)
     const auto beatsInBar = beatsPerBar();
     const auto low = std::min (fromBar, toBar);
     const auto high = std::max (fromBar, toBar);
-    copyRange (section, low * beatsInBar, (high + 1) * beatsInBar - 1);
+    copyRange (section, clampToInt ((juce::int64) low * beatsInBar), clampToInt (((juce::int64) high + 1) * beatsInBar - 1));
 }
 
 void ArrangementPlayer::copySection (int section)
@@ -96,7 +103,7 @@ void ArrangementPlayer::insertClipboard (int section, int beat)
     const auto info = analysis (section, beatsInBar);
     const auto length = info->lengthBeats;
     const auto at = std::clamp (beat, 0, length);
-    const auto blockEnd = at + clipboard.beats;
+    const auto blockEnd = clampToInt ((juce::int64) at + clipboard.beats);
 
     std::optional<Change> sounding;
     if (const auto* c = changeInEffect (info->changes, at))
@@ -106,7 +113,7 @@ void ArrangementPlayer::insertClipboard (int section, int beat)
     for (auto change : info->changes)
     {
         if (change.beat >= at)
-            change.beat += clipboard.beats;
+            change.beat = clampToInt ((juce::int64) change.beat + clipboard.beats);
         changes.push_back (std::move (change));
     }
     appendShifted (changes, clipboard.changes, at);
@@ -120,7 +127,7 @@ void ArrangementPlayer::insertClipboard (int section, int beat)
         changes.push_back (*sounding);
     }
 
-    const auto total = clipboard.beats + length;
+    const auto total = clampToInt ((juce::int64) clipboard.beats + length);
     writeRow (section, std::move (changes), total);
 
     status ("Eklendi: " + juce::String (clipboard.beats / beatsInBar) + juce::String::fromUTF8 (" ölçü -> [")
@@ -146,8 +153,7 @@ void ArrangementPlayer::pasteOverwrite (int section, int beat)
     auto changes = changesOutside (info->changes, at, blockEnd - 1);
     appendShifted (changes, clipboard.changes, at);
 
-    const auto total = (int) std::min<juce::int64> (std::max<juce::int64> (info->lengthBeats, blockEnd),
-                                                    std::numeric_limits<int>::max());
+    const auto total = clampToInt (std::max<juce::int64> (info->lengthBeats, blockEnd));
     writeRow (section, std::move (changes), total);
 
     status (juce::String::fromUTF8 ("Yapıştırıldı: [") + sections[(size_t) section].name

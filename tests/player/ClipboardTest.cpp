@@ -1,6 +1,7 @@
 #include "tests/player/PlayerFixture.h"
 
 #include <functional>
+#include <limits>
 
 namespace plexa::test
 {
@@ -217,5 +218,42 @@ TEST_F (ClipboardOps, ClipboardDescriptionCountsBarsOrBeats)
     }
 }
 
+} // namespace
+} // namespace plexa::test
+
+namespace plexa::test
+{
+namespace
+{
+// Positions and lengths far outside any section: nothing crashes, the rows stay
+// readable and no section grows without bound.
+TEST_F (ClipboardOps, ExtremePositionsAndRangesAreHarmless)
+{
+    constexpr int big = std::numeric_limits<int>::max();
+    constexpr int small = std::numeric_limits<int>::min();
+    arrange ({ "MainA: C G", "MainB: F" });
+
+    player.copyRange (0, small, big);
+    player.insertClipboard (1, big);
+    player.pasteOverwrite (1, big);
+    player.copyBars (0, small, big);
+    player.appendClipboard (1);
+    player.copyRange (0, big, big);
+    player.pasteOverwrite (0, big);
+    player.insertClipboard (0, small);
+    player.placeChord (0, big, 0, 0);
+    player.moveChange (0, 0, big);
+    player.setBars (0, small);
+    player.deleteRange (0, small, big);
+    player.clearBars (1, small, big);
+
+    const juce::ScopedLock sl (player.lock);
+    for (int i = 0; i < 2; ++i)
+    {
+        auto info = player.analyseSection (i);
+        EXPECT_GE (info.bars, 1);
+        EXPECT_LE (player.sections[(size_t) i].chords.length(), 10000);
+    }
+}
 } // namespace
 } // namespace plexa::test
