@@ -37,8 +37,9 @@ protected:
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    static FuzzLink link;
-    static int runs = 0;
+    static const juce::ScopedJuceInitialiser_GUI messageLoop; // this thread becomes the message thread
+    // A fresh link per input: each input replays alone and leaves nothing behind.
+    FuzzLink link;
 
     while (size > 0)
     {
@@ -62,8 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         FUZZ_CHECK (link.pendingStyles.size() <= 16384);
     }
 
-    // Now and then let the posted replies run, so their callbacks are fuzzed too.
-    if (++runs % 64 == 0)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    // Let the posted replies run before the next input, behind a marker posted last.
+    bool markerRan = false;
+    juce::MessageManager::callAsync ([&markerRan] { markerRan = true; });
+    while (! markerRan)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (0); // one message each
     return 0;
 }
