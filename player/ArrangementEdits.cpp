@@ -123,11 +123,7 @@ void ArrangementPlayer::deleteSection (int section)
     status ("[" + sections[(size_t) section].name + juce::String::fromUTF8 ("] bölümü silindi"));
     sections.erase (sections.begin() + section);
 
-    // The current section keeps its place when an earlier one goes, so the follow
-    // does not jump into the section after it.
-    if (section < arrIdx)
-        --arrIdx;
-
+    // arrIdx keeps its number: after an earlier section goes it names the one that moved up.
     if (! isValidIndex (arrIdx))
         arrIdx = 0;
 

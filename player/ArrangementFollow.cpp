@@ -133,19 +133,18 @@ void ArrangementPlayer::armNextSectionIfDue (bool edgeSection, int lengthBeats, 
     lastArmedIdx = arrIdx;
 }
 
-// The chord of the coming beat, shifted by the alignment offset; past the end of
-// the section it is the first chord of the next section. A negative offset sends
-// chords later, so early in a section the look-ahead still points before its
-// start: the section's own first chord, sent at once on its first beat, holds.
+// The chord of the coming beat, shifted by the alignment offset. Outside the
+// section, past its end or before its start (a negative offset early in it), the
+// look-ahead takes the first chord of the next section.
 void ArrangementPlayer::sendChordForNextBeat (const SectionInfo& current, int lengthBeats, int beatsInBar)
 {
     const auto target = (juce::int64) followPos + followOffset + 1;
     const Change* ahead = nullptr;
     std::shared_ptr<const SectionInfo> nextSection;
 
-    if (target < lengthBeats)
+    if (target >= 0 && target < lengthBeats)
     {
-        ahead = changeInEffect (current.changes, (int) std::max<juce::int64> (target, 0));
+        ahead = changeInEffect (current.changes, (int) target);
     }
     else
     {

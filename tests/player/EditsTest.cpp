@@ -113,7 +113,7 @@ TEST_F (Edits, MoveSectionSwapsWholeSectionsAndKeepsTheCurrentOne)
     }
 }
 
-TEST_F (Edits, DeleteSectionKeepsTheCurrentSectionWhereItCan)
+TEST_F (Edits, DeleteSectionKeepsTheCurrentIndexWhileItIsValid)
 {
     struct Case
     {
@@ -122,7 +122,7 @@ TEST_F (Edits, DeleteSectionKeepsTheCurrentSectionWhereItCan)
     };
     const Case cases[] = {
         { 3, 3, 0, "Intro" },  // the current, last section: back to the first
-        { 1, 2, 1, "MainB" },  // an earlier section: still the same section
+        { 1, 2, 2, "Ending" }, // an earlier section: the index stays, naming the section that moved up
         { 2, 1, 1, "MainA" },  // a later section
         { 1, 1, 1, "MainB" },  // the current one: the next moves into its place
     };

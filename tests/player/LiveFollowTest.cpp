@@ -269,7 +269,8 @@ TEST_F (LiveFollow, OffsetShiftsTheLookAhead)
     const Case cases[] = {
         { 0, { { 3, { "next G" } }, { 7, { "next F" } }, { 8, { "now F" } } } },
         { 2, { { 1, { "next G" } }, { 5, { "next F" } }, { 8, { "now F" } } } },
-        { -2, { { 5, { "next G" } }, { 8, { "now F" } } } },
+        // Before the section start the look-ahead takes the next section's first chord.
+        { -2, { { 0, { "next F" } }, { 1, { "next C" } }, { 5, { "next G" } }, { 8, { "now F", "next C" } } } },
     };
 
     for (const auto& c : cases)
@@ -297,9 +298,9 @@ TEST_F (LiveFollow, OffsetShiftsTheLookAhead)
     }
 }
 
-// A later offset never reaches into another section early in a section: the
-// section's first chord, sent at once, holds until the look-ahead catches up.
-TEST_F (LiveFollow, NegativeOffsetEarlyInASectionKeepsTheSectionsFirstChord)
+// Early in a section a negative offset points before its start; the look-ahead
+// then takes the first chord of the next section, as it does past the end.
+TEST_F (LiveFollow, NegativeOffsetBeforeTheSectionStartLooksIntoTheNextSection)
 {
     arrange ({ "MainA: C", "MainB: G D" });
     {
@@ -307,18 +308,14 @@ TEST_F (LiveFollow, NegativeOffsetEarlyInASectionKeepsTheSectionsFirstChord)
         player.followOffset = -2;
     }
     startFollowing();
-    EXPECT_EQ (beat (1), (Lines { "section MainB mode 0" }));
-    beats ({ 2, 3, 4 });
-    EXPECT_TRUE (sent().empty());
-
-    EXPECT_EQ (beat (1), (Lines { "now G" }));
-    beats ({ 2, 3, 4 });
-    EXPECT_TRUE (sent().empty());
-    EXPECT_EQ (beat (1), (Lines { "section MainA mode 0" }));
-    EXPECT_EQ (beat (2), (Lines { "next D" })); // the change on beat 4, two beats late
+    EXPECT_EQ (beat (1), (Lines { "section MainB mode 0", "next G" }));
+    EXPECT_EQ (beat (2), (Lines { "next C" }));
     beats ({ 3, 4 });
     EXPECT_TRUE (sent().empty());
-    EXPECT_EQ (beat (1), (Lines { "now C" }));
+
+    // The section the follow moves to: its chord at once, then the next section's first.
+    EXPECT_EQ (beat (1), (Lines { "now G", "next C" }));
+    EXPECT_EQ (beat (2), (Lines { "next G" }));
 }
 
 TEST_F (LiveFollow, SectionWithoutChordsSendsNoChordButGoesOn)
