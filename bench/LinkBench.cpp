@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <mutex>
 #include <random>
+#include <thread>
 
 namespace plexa::bench
 {
@@ -17,7 +18,9 @@ namespace
 using plexa::test::SimulatedDevice;
 
 // Single controller messages, one at a time, each queued at a random moment of
-// the sender's 1 ms period; measured until the device has it.
+// the sender's 1 ms period; measured until the device has it. The producer
+// sleeps between messages, as the threads that send do: a spinning producer
+// competes with the sender thread for the CPU and lengthens the tail.
 void enqueueToPort()
 {
     auto ports = std::make_shared<VirtualMidiPorts>();
@@ -35,8 +38,7 @@ void enqueueToPort()
     for (int i = 0; i < count; ++i)
     {
         device.clearReceived();
-        const double until = juce::Time::getMillisecondCounterHiRes() + pause (random);
-        while (juce::Time::getMillisecondCounterHiRes() < until) {}
+        std::this_thread::sleep_for (std::chrono::microseconds (1000 + (int) (pause (random) * 1000.0)));
 
         const double queuedMs = juce::Time::getMillisecondCounterHiRes();
         link.sendTempo (40 + i % 100);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <thread>
 
 namespace plexa::test
 {
@@ -385,7 +386,11 @@ void SimulatedDevice::tick()
             return;
         }
         if (waitMs > 0.0)
-            return; // the last fraction of a millisecond is spun
+        {
+            guard.unlock();
+            std::this_thread::sleep_for (std::chrono::microseconds ((int) (waitMs * 1000.0))); // finer than wait's 1 ms
+            return;
+        }
 
         const auto addSync = [&] (int controller, int value)
         {
