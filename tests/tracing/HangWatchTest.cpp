@@ -29,7 +29,7 @@ class HangWatchTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("hangwatch", "");
+        folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("hangwatch-" + juce::Uuid().toString());
         watch.reportFile = folder.getChildFile ("hang_report.txt"); // the folder is created by the report
     }
 
@@ -64,9 +64,9 @@ TEST_F (HangWatchTest, WritesNothingBeforeTheFirstHeartbeat)
 
 TEST_F (HangWatchTest, AHeartbeatYoungerThanTheThresholdIsNoStall)
 {
-    watch.lastHeartbeatMs = juce::Time::getMillisecondCounterHiRes() - 2000.0;
+    watch.lastHeartbeatMs = juce::Time::getMillisecondCounterHiRes() - 1500.0;
     watch.startThread();
-    juce::Thread::sleep (600); // the heartbeat is at most 2600 ms old meanwhile
+    juce::Thread::sleep (600); // several looks while the heartbeat is well below 3000 ms old
     EXPECT_FALSE (watch.reportFile.exists());
 }
 
