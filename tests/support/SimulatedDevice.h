@@ -25,7 +25,10 @@ namespace plexa::test
 // Sections last `sectionBars` bars. At a section's end an armed section takes
 // over (mode 2); otherwise an Intro leads to Main A, a Fill to its target Main
 // (set by 08, else Main A), an Ending stops the device and a Main repeats.
-// Mode 0 switches at the next bar, mode 1 at once (the next beat starts a bar).
+// Mode 0 switches at the next bar, mode 1 at once (the next beat starts a bar);
+// while stopped, any 07 sets the section the next start plays. 116 127 starts
+// at bar 0, beat 1 with the section announced; each bar start sends 122 (when
+// the section changed or play began), 120, then 121.
 class SimulatedDevice
 {
 public:
