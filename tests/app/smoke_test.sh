@@ -117,13 +117,16 @@ mapped_window_of() {
 }
 
 wait_for_window() { # pid; sets window
-    local deadline=$((SECONDS + start_timeout))
+    local deadline=$((SECONDS + start_timeout)) seen=
     window=
     while [ $SECONDS -lt $deadline ]; do
         kill -0 "$1" 2> /dev/null || fail "program $1 ended before showing its window"
+        # The window is built on the desktop and re-created as its style is set, so a
+        # window seen once may be gone a moment later: take it when it is seen twice.
         window=$(mapped_window_of "$1")
-        [ -n "$window" ] && return
-        sleep 0.2
+        [ -n "$window" ] && [ "$window" = "$seen" ] && return
+        seen=$window
+        sleep 0.3
     done
     fail "program $1 mapped no window titled \"$title\" within $start_timeout s"
 }
