@@ -33,11 +33,11 @@ mkdir -p build
 configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j "$jobs"
 
-echo "== tests"
+echo "== tests (build took ${SECONDS} s)"
 ctest --test-dir build --output-on-failure -j "$jobs" || status=1
 
 if [ "$run_tsan" != 0 ]; then
-    echo "== concurrency tests under ThreadSanitizer"
+    echo "== concurrency tests under ThreadSanitizer (at ${SECONDS} s)"
     configure build-tsan -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_SANITIZE=thread -DPLEXA_BUILD_APP=OFF
     cmake --build build-tsan -j "$jobs"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
@@ -45,7 +45,7 @@ if [ "$run_tsan" != 0 ]; then
 fi
 
 if [ "$fuzz_seconds" != 0 ]; then
-    echo "== fuzzing, $fuzz_seconds s per target"
+    echo "== fuzzing, $fuzz_seconds s per target (at ${SECONDS} s)"
     configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_FUZZ=ON -DPLEXA_BUILD_APP=OFF \
         -DPLEXA_BUILD_TESTS=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
     cmake --build build-fuzz -j "$jobs"
@@ -65,5 +65,5 @@ if [ "$fuzz_seconds" != 0 ]; then
     done
 fi
 
-[ $status -eq 0 ] && echo "== all tests passed" || echo "== some tests FAILED"
+[ $status -eq 0 ] && echo "== all tests passed (${SECONDS} s)" || echo "== some tests FAILED (${SECONDS} s)"
 exit $status
