@@ -40,9 +40,9 @@ juce::String eventText (const DeviceLink::LogEntry& entry, double previousBeatMs
 
 void DeviceLink::logEvent (char code, int value)
 {
-    const LogEntry entry { currentTimeMs(), code, value };
+    // Stamped under the lock, so entries from several threads stay in time order.
     const juce::ScopedLock sl (logLock);
-    timingLog.push_back (entry);
+    timingLog.push_back ({ currentTimeMs(), code, value });
     if (timingLog.size() > timingLogCapacity)
         timingLog.pop_front();
 }

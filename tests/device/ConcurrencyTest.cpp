@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <mutex>
 #include <thread>
 
 namespace plexa::test
@@ -84,6 +86,111 @@ TEST (LinkConcurrency, BeatsAnsweredFromTheBeatCallbackWhileTheLogIsRead)
     for (const auto& r : connected.device.received())
         nextBeatRoots += r.message.isController() && r.message.getControllerNumber() == 113 ? 1 : 0;
     EXPECT_EQ (nextBeatRoots, beats.load());
+}
+TEST (LinkConcurrency, TheTimingLogStaysInTimeOrderWithWritersOnManyThreads)
+{
+    DeviceLink link (std::make_shared<VirtualMidiPorts>());
+    constexpr int threads = 4;
+    constexpr int perThread = 1000; // all of them fit in the log
+    for (int round = 0; round < 5; ++round)
+    {
+        SCOPED_TRACE (round);
+        link.clearLog();
+        std::atomic<bool> go { false };
+        std::vector<std::thread> writers;
+        for (int t = 0; t < threads; ++t)
+            writers.emplace_back ([&link, &go, t]
+            {
+                while (! go)
+                    std::this_thread::yield();
+                for (int i = 0; i < perThread; ++i)
+                    link.logEvent ('B', t);
+            });
+        go = true;
+        for (auto& writer : writers)
+            writer.join();
+
+        ASSERT_EQ (link.timingLog.size(), (std::size_t) (threads * perThread));
+        for (std::size_t i = 1; i < link.timingLog.size(); ++i)
+            ASSERT_LE (link.timingLog[i - 1].timeMs, link.timingLog[i].timeMs) << "entry " << i;
+        EXPECT_FALSE (link.dumpLog().contains ("-")) << "no negative time or interval";
+    }
+}
+
+// Whether a thread other than the caller can take the lock. Retries for a while,
+// since another thread may hold it briefly for its own work; a lock held by the
+// caller never comes free while the caller waits here.
+bool freeForOtherThreads (const juce::CriticalSection& cs)
+{
+    bool taken = false;
+    std::thread other ([&cs, &taken]
+    {
+        const auto deadline = juce::Time::getMillisecondCounterHiRes() + 2000.0;
+        while (! taken && juce::Time::getMillisecondCounterHiRes() < deadline)
+        {
+            if (cs.tryEnter())
+            {
+                cs.exit();
+                taken = true;
+            }
+            else
+            {
+                juce::Thread::sleep (1);
+            }
+        }
+    });
+    other.join();
+    return taken;
+}
+
+TEST (LinkConcurrency, NoCallbackAndNoSendRunsWhileTheLinkHoldsOneOfItsLocks)
+{
+    auto ports = std::make_shared<VirtualMidiPorts>();
+    auto probe = ports->addOutputOnly ("Probe");
+    DeviceLink link (ports);
+
+    std::mutex mutex;
+    juce::StringArray held; // "what: lock" for every lock found taken
+    std::atomic<int> sends { 0 };
+    std::atomic<int> callbacks { 0 };
+    const auto check = [&] (const juce::String& what)
+    {
+        juce::StringArray found;
+        if (! freeForOtherThreads (link.lock))
+            found.add (what + ": lock");
+        if (! freeForOtherThreads (link.logLock))
+            found.add (what + ": logLock");
+        const std::lock_guard<std::mutex> guard (mutex);
+        held.addArray (found);
+    };
+
+    probe->setReceiver ([&] (const juce::MidiMessage&) { check ("sendMessageNow"); ++sends; });
+    link.onBar = [&] (int) { check ("onBar"); ++callbacks; };
+    link.onBeat = [&] (int) { check ("onBeat"); ++callbacks; };
+    link.onSection = [&] (int) { check ("onSection"); ++callbacks; };
+    link.onPedal = [&] (int) { check ("onPedal"); ++callbacks; };
+    link.onStyleList = [&] (const std::vector<StyleItem>&) { check ("onStyleList"); ++callbacks; };
+    link.onState = [&] (const DeviceState&) { check ("onState"); ++callbacks; };
+    link.onSdText = [&] (const juce::String&) { check ("onSdText"); ++callbacks; };
+
+    ASSERT_TRUE (link.open (probe->getOutputInfo()));
+    link.sendChordNow (1, 0);
+    link.requestStyleList();
+    ASSERT_TRUE (pumpUntil ([&] { return sends.load() == 4; }, 20000)); // hello, 115, 114, 01
+
+    const Bytes incoming[] = { { 0xB0, 120, 0 }, { 0xB0, 121, 1 }, { 0xB0, 122, 8 }, { 0xB0, 123, 2 },
+                               { 0xF0, 0x7D, 0x02, 0x00, 0x01, 'A', 0xF7 }, { 0xF0, 0x7D, 0x03, 0xF7 },
+                               { 0xF0, 0x7D, 0x06, 1, 1, 0, 80, 0, 0, 0xF7 },
+                               { 0xF0, 0x7D, 0x0D, 'x', 0xF7 }, { 0xF0, 0x7D, 0x0E, 0xF7 } };
+    for (const auto& bytes : incoming)
+        link.handleIncomingMidiMessage (nullptr, messageOf (bytes));
+    ASSERT_TRUE (pumpUntil ([&] { return callbacks.load() == 8; }, 20000));
+
+    link.close();
+    probe->setReceiver (nullptr);
+    EXPECT_EQ (sends.load(), 5); // and the bye
+    const std::lock_guard<std::mutex> guard (mutex);
+    EXPECT_EQ (held, juce::StringArray()) << held.joinIntoString (", ");
 }
 } // namespace
 } // namespace plexa::test
