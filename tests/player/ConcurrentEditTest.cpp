@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <random>
 #include <thread>
 
@@ -154,6 +155,64 @@ TEST (ConcurrentEdits, EveryBeatSeesAWholeRowWhileAnotherThreadEdits)
         ++checked;
     }
     EXPECT_GT (checked, 20);
+}
+
+// Whether another thread finds the lock taken at this moment.
+bool lockedForOthers (juce::CriticalSection& lock)
+{
+    bool free = false;
+    std::thread probe ([&] {
+        if (lock.tryEnter())
+        {
+            free = true;
+            lock.exit();
+        }
+    });
+    probe.join();
+    return ! free;
+}
+
+using LockedCallbacks = PlayerFixture;
+
+// The handlers only post their work, so every operation may call them under its
+// lock; selecting a section by name gives its status line only after releasing it.
+TEST_F (LockedCallbacks, StatusLinesComeUnderTheLockExceptFromSelectingASectionByName)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void (ArrangementPlayer&)> operation;
+        std::vector<bool> statusLocked;
+        bool notifies = true;
+    };
+    const Case cases[] = {
+        { "select by name", [] (auto& p) { p.selectSectionByName ("MainB", 0); }, { false } },
+        { "select by a name that is none", [] (auto& p) { p.selectSectionByName ("Verse", 0); }, { false }, false },
+        { "play", [] (auto& p) { p.setPlaying (true); }, { true } },
+        { "stop", [] (auto& p) { p.setPlaying (false); }, { true } },
+        { "append a section", [] (auto& p) { p.appendSection ("MainC", 1); }, { true, true } },
+        { "delete a section", [] (auto& p) { p.deleteSection (1); }, { true } },
+        { "rename a section", [] (auto& p) { p.renameSection (0, "MainD"); }, { true } },
+        { "toggle the loop", [] (auto& p) { p.toggleLoop (0); }, { true } },
+        { "copy", [] (auto& p) { p.copySection (0); }, { true } },
+        { "device section report", [] (auto& p) { p.onSyncSection (SectionKind::Ending * 8); }, { true } },
+    };
+
+    for (const auto& c : cases)
+    {
+        arrange ({ "MainA: C G", "MainB: F" });
+        std::vector<bool> statusLocked;
+        std::vector<bool> changeLocked;
+        player.onStatus = [&] (const juce::String&) { statusLocked.push_back (lockedForOthers (player.lock)); };
+        player.onChanged = [&] { changeLocked.push_back (lockedForOthers (player.lock)); };
+
+        c.operation (player);
+
+        EXPECT_EQ (statusLocked, c.statusLocked) << c.name;
+        EXPECT_EQ (! changeLocked.empty(), c.notifies) << c.name;
+        for (auto locked : changeLocked)
+            EXPECT_TRUE (locked) << c.name << ": notified without the lock";
+    }
 }
 
 } // namespace
