@@ -1,5 +1,6 @@
 #include "tests/app/PlexaComponentFixture.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace plexa::test
@@ -343,6 +344,61 @@ TEST_F (PlexaComponentWidgets, ViewsSitInTheirViewportsWithOnlyAVerticalScrollBa
     EXPECT_EQ (c.styleList.getModel(), &c);
     EXPECT_EQ (c.styleList.getRowHeight(), 28);
     EXPECT_EQ (c.beatDots.current, -1);
+}
+
+TEST_F (PlexaComponentWidgets, PagesHoldTheirChildrenInTheOrderAdded)
+{
+    auto& c = make();
+    auto childrenOf = [] (juce::Component& parent)
+    {
+        return std::vector<juce::Component*> (parent.getChildren().begin(), parent.getChildren().end());
+    };
+
+    std::vector<juce::Component*> songPage;
+    for (auto& caption : c.songFieldLabels)
+        songPage.push_back (&caption);
+    for (auto* w : std::initializer_list<juce::Component*> { &c.meterBox, &c.songNameEditor, &c.songKeyEditor,
+                                                             &c.songTempoEditor, &c.songStyleEditor, &c.modeBox,
+                                                             &c.draftViewport, &c.addDraftSectionButton, &c.saveButton,
+                                                             &c.openButton, &c.clearDraftButton, &c.songSummaryLabel })
+        songPage.push_back (w);
+
+    std::vector<juce::Component*> sectionsPage;
+    for (auto& button : c.sectionButtons)
+        sectionsPage.push_back (button.get());
+    sectionsPage.push_back (&c.sectionHint);
+
+    const std::pair<const char*, std::pair<juce::Component*, std::vector<juce::Component*>>> pages[] = {
+        { "sections", { &c.sectionsPage, sectionsPage } },
+        { "chords",
+          { &c.chordsPage,
+            { &c.sheetEditor, &c.extractButton, &c.sheetClearButton, &c.sheetSummaryLabel, &c.nextChordLabel,
+              &c.queueCountLabel, &c.queuePrevButton, &c.queueNextButton, &c.queueStartButton,
+              &c.duplicateSelectedButton, &c.deleteSelectedButton, &c.placeButton, &c.queueViewport,
+              &c.timelineHelpLabel, &c.sectionTypeBox, &c.barsSlider, &c.addSectionButton,
+              &c.addFromClipboardButton, &c.chordEntry, &c.selectedChordLabel, &c.selectedChordTitle,
+              &c.timelineViewport, &c.cursorLabel } } },
+        { "song", { &c.songPage, songPage } },
+        { "log", { &c.logPage, { &c.logEditor, &c.logClearButton, &c.timingDumpButton, &c.sdDiagButton } } },
+    };
+    for (const auto& [name, page] : pages)
+    {
+        SCOPED_TRACE (name);
+        EXPECT_EQ (childrenOf (*page.first), page.second);
+    }
+
+    // The chord panel follows the tabs, and the status line comes last.
+    std::vector<juce::Component*> chordPanel { &c.chordTitle, &c.chordNameLabel };
+    for (auto* buttons : { &c.rootButtons, &c.typeButtons })
+        for (auto& button : *buttons)
+            chordPanel.push_back (button.get());
+    for (auto* w : std::initializer_list<juce::Component*> { &c.chordResetButton, &c.songStepLabel, &c.songPrevButton,
+                                                             &c.songNextButton, &c.chordHelpLabel, &c.statusLabel })
+        chordPanel.push_back (w);
+    const auto top = childrenOf (c);
+    const auto tabsAt = std::find (top.begin(), top.end(), &c.tabs);
+    ASSERT_NE (tabsAt, top.end());
+    EXPECT_EQ (std::vector<juce::Component*> (tabsAt + 1, top.end()), chordPanel);
 }
 
 } // namespace

@@ -1,0 +1,107 @@
+#include "app/PlexaApp.h"
+
+#include "tests/app/PlexaComponentFixture.h"
+#include "tests/support/MessagePump.h"
+
+namespace plexa::test
+{
+namespace
+{
+
+juce::JUCEApplicationBase* noApplication()
+{
+    return nullptr;
+}
+
+// The framework expects an application object only in a program started as one:
+// pretend to be one for the life of the test's application object.
+class PlexaAppTest : public PlexaComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        PlexaComponentTest::SetUp();
+        juce::JUCEApplicationBase::createInstance = &noApplication;
+        app = std::make_unique<PlexaApp>();
+    }
+
+    void TearDown() override
+    {
+        app.reset();
+        juce::JUCEApplicationBase::createInstance = nullptr;
+        PlexaComponentTest::TearDown();
+    }
+
+    static juce::DocumentWindow* mainWindow()
+    {
+        for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+            if (auto* window = dynamic_cast<PlexaApp::Window*> (juce::TopLevelWindow::getTopLevelWindow (i)))
+                return window;
+        return nullptr;
+    }
+
+    std::unique_ptr<PlexaApp> app;
+};
+
+TEST_F (PlexaAppTest, NamesItselfAndAllowsSeveralCopies)
+{
+    EXPECT_EQ (app->getApplicationName(), "Velkoran Plexa Studio");
+    EXPECT_EQ (app->getApplicationVersion(), "1.1.27");
+    EXPECT_TRUE (app->moreThanOneInstanceAllowed());
+}
+
+TEST_F (PlexaAppTest, OpensOneWindowDrawnWithTheLookAndTearsBothDown)
+{
+    ASSERT_EQ (mainWindow(), nullptr);
+    app->initialise ({});
+
+    auto* look = dynamic_cast<lumo::DarkLook*> (&juce::LookAndFeel::getDefaultLookAndFeel());
+    ASSERT_NE (look, nullptr);
+
+    auto* window = mainWindow();
+    ASSERT_NE (window, nullptr);
+    EXPECT_EQ (window->getName(), "Velkoran Plexa Studio 1.1.27");
+    EXPECT_EQ (window->getBackgroundColour().getARGB(), 0xff0f172au);
+    const int titleBarFlags = juce::ComponentPeer::windowHasTitleBar | juce::ComponentPeer::windowIsResizable
+                              | juce::ComponentPeer::windowHasMinimiseButton
+                              | juce::ComponentPeer::windowHasMaximiseButton
+                              | juce::ComponentPeer::windowHasCloseButton;
+    EXPECT_EQ (window->getDesktopWindowStyleFlags() & titleBarFlags, titleBarFlags);
+    EXPECT_TRUE (window->isOnDesktop());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_TRUE (window->isUsingNativeTitleBar());
+    EXPECT_TRUE (window->isResizable());
+    EXPECT_EQ (&window->getLookAndFeel(), look);
+
+    // Centred on the screen it opened on; a few pixels of frame either way.
+    if (const auto* display = juce::Desktop::getInstance().getDisplays().getDisplayForRect (window->getScreenBounds()))
+    {
+        const auto offset = window->getScreenBounds().getCentre() - display->userArea.getCentre();
+        EXPECT_LE (std::abs (offset.x), 40) << window->getScreenBounds().toString();
+        EXPECT_LE (std::abs (offset.y), 40) << window->getScreenBounds().toString();
+    }
+
+    auto* constrainer = window->getConstrainer();
+    ASSERT_NE (constrainer, nullptr);
+    EXPECT_EQ (constrainer->getMinimumWidth(), 1100);
+    EXPECT_EQ (constrainer->getMinimumHeight(), 700);
+    EXPECT_EQ (constrainer->getMaximumWidth(), 10000);
+    EXPECT_EQ (constrainer->getMaximumHeight(), 10000);
+
+    auto* content = dynamic_cast<PlexaComponent*> (window->getContentComponent());
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getWidth(), 1440);
+    EXPECT_EQ (content->getHeight(), 900);
+    // Resized through the native border only: no corner to drag.
+    for (auto* child : window->getChildren())
+        EXPECT_EQ (dynamic_cast<juce::ResizableCornerComponent*> (child), nullptr);
+
+    const juce::Component::SafePointer<PlexaComponent> watched (content);
+    app->shutdown();
+    EXPECT_EQ (watched.getComponent(), nullptr);
+    EXPECT_EQ (mainWindow(), nullptr);
+    EXPECT_EQ (dynamic_cast<lumo::DarkLook*> (&juce::LookAndFeel::getDefaultLookAndFeel()), nullptr);
+}
+
+} // namespace
+} // namespace plexa::test
