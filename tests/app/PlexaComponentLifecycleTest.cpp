@@ -5,6 +5,7 @@
 #include "tests/support/SimulatedDevice.h"
 
 #include <atomic>
+#include <thread>
 
 namespace plexa::test
 {
@@ -166,6 +167,24 @@ TEST_F (PlexaComponentLifecycle, AStalledMessageThreadIsReported)
 
     juce::Thread::sleep (3800); // no heartbeat meanwhile
     EXPECT_TRUE (pumpUntil ([&] { return sizeOf (report) > before; }, 3000));
+}
+
+TEST_F (PlexaComponentLifecycle, ABurstOfPlayerChangesLeavesOneRefreshPending)
+{
+    auto& c = make();
+    pumpFor (100);
+    ASSERT_FALSE (c.isUpdatePending());
+
+    // As during live follow: the player reports its changes on another thread.
+    std::thread changer ([&c]
+    {
+        for (int i = 0; i < 100; ++i)
+            c.arr.onChanged();
+    });
+    changer.join();
+
+    EXPECT_TRUE (c.isUpdatePending());
+    EXPECT_TRUE (pumpUntil ([&c] { return ! c.isUpdatePending(); }, 10000));
 }
 
 TEST_F (PlexaComponentLifecycle, TheDevicesSyncAndPedalReachThePlayer)

@@ -240,6 +240,7 @@ TEST_F (PlexaComponentWidgets, SlidersHaveTheirRangesAndStartValues)
         EXPECT_EQ (row.slider.getValue(), row.value);
         EXPECT_EQ (row.slider.getSliderStyle(), row.style);
         EXPECT_EQ (row.slider.getTextBoxPosition(), row.textBox);
+        EXPECT_TRUE (row.slider.isEnabled());
         if (row.textBox != juce::Slider::NoTextBox)
         {
             EXPECT_TRUE (row.slider.isTextBoxEditable());
@@ -265,6 +266,8 @@ TEST_F (PlexaComponentWidgets, ComboBoxesListTheirItemsAndStartSelection)
     };
 
     EXPECT_EQ (c.portBox.getNumItems(), 0);
+    for (auto* box : { &c.portBox, &c.sectionTypeBox, &c.meterBox, &c.modeBox })
+        EXPECT_TRUE (box->isEnabled());
     EXPECT_EQ (items (c.sectionTypeBox),
                "Intro|Intro2|Intro3|MainA|MainB|MainC|MainD|Fill1|Fill2|Fill3|Fill4|Fill5|Ending|Ending2|Ending3");
     EXPECT_EQ (c.sectionTypeBox.getSelectedId(), 3);
@@ -314,6 +317,7 @@ TEST_F (PlexaComponentWidgets, EditorsHaveTheirModeFontColoursAndHint)
         EXPECT_EQ (row.editor.findColour (juce::TextEditor::backgroundColourId).getARGB(), 0xff0f172au);
         EXPECT_EQ (row.editor.findColour (juce::TextEditor::outlineColourId).getARGB(), 0xff334155u);
         EXPECT_FALSE (row.editor.isReadOnly());
+        EXPECT_TRUE (row.editor.isEnabled());
         EXPECT_TRUE (row.editor.isEmpty());
     }
 
