@@ -89,9 +89,11 @@ TEST_F (HangWatchTest, OneStallGivesOneReportAndAWorkingHeartbeatRearmsIt)
 TEST_F (HangWatchTest, TheReportHasItsExactLayoutWithCrLfLineEnds)
 {
     watch.diagnostics = [] { return juce::String ("kuyruk(outQ)=0  bagli=0\nson gunluk:\n"); };
+    const auto before = juce::Time::getCurrentTime();
     beatLongAgo();
     watch.startThread();
     ASSERT_TRUE (waitFor ([this] { return watch.reportFile.getSize() > 0; }));
+    const auto after = juce::Time::getCurrentTime();
     juce::Thread::sleep (100);
 
     const auto text = reportText();
@@ -105,16 +107,28 @@ TEST_F (HangWatchTest, TheReportHasItsExactLayoutWithCrLfLineEnds)
 
     ASSERT_EQ (lines.size(), 12) << text;
     EXPECT_TRUE (lines[0].startsWith (reportTitle));
-    EXPECT_GT (lines[0].length(), juce::String (reportTitle).length() + 8); // date and time follow
+    // Date, time with seconds, 24-hour clock: the current time as the report was written.
+    bool titleTimeMatches = false;
+    for (auto t = before - juce::RelativeTime::seconds (1); t <= after + juce::RelativeTime::seconds (1); t += juce::RelativeTime::seconds (1))
+        titleTimeMatches = titleTimeMatches || lines[0] == reportTitle + t.toString (true, true, true, true);
+    EXPECT_TRUE (titleTimeMatches) << lines[0];
     EXPECT_TRUE (lines[1].startsWith ("mesaj is parcacigi "));
     EXPECT_TRUE (lines[1].endsWith (" ms'dir nabiz vermiyor"));
-    const auto silentMs = lines[1].fromFirstOccurrenceOf ("parcacigi ", false, false).getLargeIntValue();
+    const auto silentText = lines[1].fromFirstOccurrenceOf ("parcacigi ", false, false).upToFirstOccurrenceOf (" ", false, false);
+    EXPECT_TRUE (silentText.containsOnly ("0123456789")) << "whole milliseconds";
+    const auto silentMs = silentText.getLargeIntValue();
     EXPECT_GE (silentMs, 5000);
     EXPECT_LT (silentMs, 60000);
     EXPECT_EQ (lines[2], "");
-    EXPECT_TRUE (lines[3].startsWith ("mesaj   : "));
-    EXPECT_TRUE (lines[4].startsWith ("midi-in : "));
-    EXPECT_TRUE (lines[5].startsWith ("gonderici: "));
+    const char* const labels[] = { "mesaj   : ", "midi-in : ", "gonderici: " };
+    for (int i = 0; i < 3; ++i)
+    {
+        const auto& line = lines[3 + i];
+        EXPECT_TRUE (line.startsWith (labels[i])) << line;
+        EXPECT_TRUE (line.endsWith (" ms)")) << line;
+        const auto age = line.fromLastOccurrenceOf ("  (", false, false).upToFirstOccurrenceOf (" ms)", false, false);
+        EXPECT_TRUE (age.isNotEmpty() && age.containsOnly ("0123456789")) << line;
+    }
     EXPECT_EQ (lines[6], "");
     EXPECT_EQ (lines[7], "kuyruk(outQ)=0  bagli=0");
     EXPECT_EQ (lines[8], "son gunluk:");
