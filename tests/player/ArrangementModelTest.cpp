@@ -1,6 +1,7 @@
 #include "tests/player/PlayerFixture.h"
 
 #include "notation/Sections.h"
+#include "player/SectionAnalysisCache.h"
 #include "player/SectionInfo.h"
 
 namespace plexa::test
@@ -82,6 +83,25 @@ TEST_F (ArrangementModel, AnalysisFollowsEveryChangeOfRowOrMeter)
     player.sections.insert (player.sections.begin(), { "Intro", "D", false });
     EXPECT_EQ (player.analyseSection (0).changes.at (0).name, "D");
     EXPECT_EQ (player.analyseSection (1).changes.size(), 3u);
+}
+
+// The meter may change while a row is read on another thread; what was read
+// under another meter than the one asked for must not be kept for later readers.
+TEST (SectionAnalysisCacheTest, KeepsNoAnalysisReadUnderAnotherMeter)
+{
+    const ScopedBeatsPerBar meter (4);
+    const std::vector<SectionRow> sections { { "MainA", "C*2 G", false } };
+    SectionAnalysisCache cache;
+
+    cache.analyse (sections, 0, 3); // asked for 3/4 while the meter still reads 4/4
+
+    setBeatsPerBar (3);
+    const auto info = cache.analyse (sections, 0, 3);
+    ASSERT_EQ (info->changes.size(), 2u);
+    EXPECT_EQ (info->changes[1].beat, 6);
+    EXPECT_EQ (info->bars, 3);
+    EXPECT_EQ (info->lengthBeats, 9);
+    EXPECT_EQ (info->index, 0);
 }
 
 TEST (ChangeInEffect, IsTheLastChangeAtOrBeforeThePositionElseTheLastOfTheList)
