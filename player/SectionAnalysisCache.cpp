@@ -1,16 +1,7 @@
 #include "player/SectionAnalysisCache.h"
 
-#include <cstring>
-
 namespace plexa
 {
-namespace
-{
-bool sameText (const juce::String& a, const juce::String& b)
-{
-    return std::strcmp (a.toRawUTF8(), b.toRawUTF8()) == 0;
-}
-} // namespace
 
 std::shared_ptr<const SectionInfo> SectionAnalysisCache::analyse (const std::vector<SectionRow>& sections,
                                                                   int index, int beatsInBar)
@@ -24,7 +15,7 @@ std::shared_ptr<const SectionInfo> SectionAnalysisCache::analyse (const std::vec
     auto& entry = entries[(size_t) index];
     const auto& row = sections[(size_t) index].chords;
 
-    if (entry.info != nullptr && entry.beatsInBar == beatsInBar && sameText (entry.row, row))
+    if (entry.info != nullptr && entry.beatsInBar == beatsInBar && entry.row == row)
         return entry.info;
 
     auto info = std::make_shared<const SectionInfo> (analyseRow (index, row, beatsInBar));
