@@ -46,6 +46,10 @@ int main (int argc, char** argv)
         std::fprintf (stderr, "cannot make a scratch HOME below TMPDIR\n");
         return 1;
     }
+    // JUCE installs its quiet X error handlers only in a standalone application;
+    // without them any pop-up on a bare X server (no window manager) kills the
+    // process with BadAtom. Claiming to be one, with no application object, is enough.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     // The test thread is the message thread for the whole run.
     juce::ScopedJuceInitialiser_GUI juce;
     return RUN_ALL_TESTS();
