@@ -2,6 +2,7 @@
 
 #include "app/Palette.h"
 #include "device/DeviceLink.h"
+#include "notation/ChordRow.h"
 #include "notation/Sections.h"
 #include "player/ArrangementPlayer.h"
 #include "tracing/HangWatch.h"
@@ -92,6 +93,33 @@ public:
 
     // Shows playing or stopped on the play button; stopped also clears bar and beat.
     void refreshTransport();
+
+    // Connection and style list.
+    void refreshPorts();
+    void connect();
+
+    // Transport bar, section buttons and chord panel.
+    void refreshSectionButtons();
+    void refreshChordButtons();
+
+    // Timeline wiring.
+    void refreshTimeline();
+    void refreshStatus();
+
+    // Chord queue: placing the next queued chord.
+    void placeAt (int section, int beat);
+    void onChipDropped (int section, int beat, int chipIndex);
+
+    // Chord picker and section menu.
+    void showChordPicker (int section, int beat, const Change* change, juce::Point<int> screenPosition);
+    void showSectionMenu (int section, juce::Point<int> screenPosition);
+
+    // Song tab.
+    void refreshDraft();
+    void setMeter (const juce::String& text, bool fromDevice);
+
+    // Opening and saving songs.
+    void openZsng (const juce::File& file);
 
     // Widget helpers.
     static juce::String utf8 (const char* text);

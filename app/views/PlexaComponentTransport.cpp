@@ -17,4 +17,12 @@ void PlexaComponent::refreshTransport()
     }
 }
 
+void PlexaComponent::refreshSectionButtons()
+{
+}
+
+void PlexaComponent::refreshChordButtons()
+{
+}
+
 } // namespace plexa
