@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/views/TimelineView.h"
 #include "device/DeviceLink.h"
 #include "notation/ChordRow.h"
 #include "notation/Sections.h"
@@ -174,7 +175,7 @@ public:
     juce::TextButton addSectionButton { "+ Ekle" }, addFromClipboardButton { "+ Panodan" };
     juce::Label selectedChordLabel, selectedChordTitle, cursorLabel;
     juce::Viewport timelineViewport;
-    juce::Component timeline;
+    TimelineView timeline { &arr };
 
     std::array<juce::Label, 6> songFieldLabels;
     juce::ComboBox meterBox;
@@ -209,6 +210,9 @@ private:
     void buildSongPage();
     void buildLogPage();
     void buildChordPanel();
+
+    // Timeline: the view's callbacks.
+    void wireTimeline();
 
     void layoutHeader (juce::Rectangle<int>& area);
     void layoutStylePanel (juce::Rectangle<int> panel);

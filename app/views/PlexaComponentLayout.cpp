@@ -216,6 +216,7 @@ void PlexaComponent::buildChordsPage()
 
     timelineViewport.setViewedComponent (&timeline, false);
     timelineViewport.setScrollBarsShown (true, false);
+    wireTimeline();
 
     addAllVisible (chordsPage, { &sheetEditor, &extractButton, &sheetClearButton, &sheetSummaryLabel,
                                  &nextChordLabel, &queueCountLabel, &queuePrevButton, &queueNextButton,

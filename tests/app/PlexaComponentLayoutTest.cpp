@@ -172,7 +172,7 @@ TEST_F (PlexaComponentLayout, ViewsTakeTheWidthOfTheirViewports)
     EXPECT_EQ (c.draftRows.getWidth(), c.draftViewport.getMaximumVisibleWidth());
     EXPECT_EQ (c.draftRows.getHeight(), 444);
     EXPECT_EQ (c.timeline.getWidth(), c.timelineViewport.getMaximumVisibleWidth());
-    EXPECT_EQ (c.timeline.getHeight(), 555);
+    EXPECT_EQ (c.timeline.getHeight(), 68); // the timeline sets its own height: no sections yet
 }
 
 TEST_F (PlexaComponentLayout, PaintsHeaderSeparatorAndBothSidePanels)
