@@ -57,6 +57,8 @@ public:
     class BeatDots : public juce::Component
     {
     public:
+        void paint (juce::Graphics& g) override;
+
         int current = -1;
     };
 
@@ -84,6 +86,7 @@ public:
 
     int getNumRows() override;
     void paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
 
     // Stamps the text with the time of day, keeps it in `logLines`, appends it
     // to the log tab and shows it in the status line. Message thread only.
@@ -97,10 +100,14 @@ public:
     // Connection and style list.
     void refreshPorts();
     void connect();
+    void pullStyles();
+    void styleListReceived (const std::vector<StyleItem>& list);
+    void applyState (const DeviceState& state);
 
     // Transport bar, section buttons and chord panel.
     void refreshSectionButtons();
     void refreshChordButtons();
+    void followOffsetChanged();
 
     // Timeline wiring.
     void refreshTimeline();
@@ -199,6 +206,22 @@ public:
 
 private:
     void wireLinkAndPlayer();
+
+    // Connection and style list.
+    void wireConnectionRow();
+    void askForStyleList();
+    void checkStyleRequestTimeout();
+
+    // Transport bar, section buttons and chord panel.
+    void wireTransportRow();
+    void wireSectionButtons();
+    void wireChordPanel();
+    void startPlaying();
+    void tempoChanged();
+    void followToggled();
+    void pedalToggled();
+    void sectionButtonClicked (const SectionButtonRow& row);
+    void playChordFromPanel (int root, int type);
 
     // Construction steps that give the widgets their looks and parents.
     void buildTopRows();
