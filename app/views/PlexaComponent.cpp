@@ -54,6 +54,7 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     buildChordPanel();
 
     setWantsKeyboardFocus (true);
+    refreshDraft();
 
     startTimerHz (4);
     setSize (1440, 900);
