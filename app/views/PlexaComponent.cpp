@@ -61,6 +61,7 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     refreshPorts();
     refreshSectionButtons();
     refreshChordButtons();
+    refreshDraft();
 
     startTimerHz (4);
     setSize (1440, 900);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/views/DraftRows.h"
 #include "device/DeviceLink.h"
 #include "notation/ChordRow.h"
 #include "notation/Sections.h"
@@ -68,9 +69,7 @@ public:
     };
 
     // The per-section editor rows of the song page.
-    class DraftRows : public juce::Component
-    {
-    };
+    using DraftRows = plexa::DraftRows;
 
     PlexaComponent();
     // Reaches the device through the given ports instead of the system's.
@@ -124,9 +123,20 @@ public:
     // Song tab.
     void refreshDraft();
     void setMeter (const juce::String& text, bool fromDevice);
+    void refreshSongSummary();
+    void addDraftSection();
+    void clearDraft();
 
-    // Opening and saving songs.
+    // Opening and saving songs; the completions take the chosen file, or none when cancelled.
     void openZsng (const juce::File& file);
+    void saveZsngDialog();
+    void openZsngDialog();
+    void openZsngChosen (const juce::File& result);
+    void saveZsng (const juce::File& result, const SongInfo& info, const std::vector<SectionRow>& rows);
+    SongInfo gatherSongInfo();
+    void applySongInfo (const SongInfo& info);
+    juce::String selectedStyleName();
+    juce::File songDialogFolder();
 
     // Widget helpers.
     static juce::String utf8 (const char* text);
@@ -230,6 +240,7 @@ private:
     void buildSectionsPage();
     void buildChordsPage();
     void buildSongPage();
+    void wireSongPage();
     void buildLogPage();
     void buildChordPanel();
 
