@@ -51,6 +51,7 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     buildChordsPage();
     buildSongPage();
     buildLogPage();
+    wireLogPage();
     buildChordPanel();
 
     setWantsKeyboardFocus (true);
@@ -59,6 +60,7 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     setSize (1440, 900);
 
     hangWatch.reportFile = hangReportFile();
+    hangWatch.diagnostics = [this] { return diagnosticsText(); };
     hangWatch.startThread();
 }
 
