@@ -54,6 +54,7 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     buildChordsPage();
     buildSongPage();
     buildLogPage();
+    wireLogPage();
     buildChordPanel();
     wireChordPanel();
 
@@ -67,6 +68,7 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     setSize (1440, 900);
 
     hangWatch.reportFile = hangReportFile();
+    hangWatch.diagnostics = [this] { return diagnosticsText(); };
     hangWatch.startThread();
 }
 

@@ -138,6 +138,11 @@ public:
     juce::String selectedStyleName();
     juce::File songDialogFolder();
 
+    // Diagnostics: the watchdog's state text, the log tab's SD listing and the unattended run.
+    juce::String diagnosticsText();
+    void sdTextReceived (const juce::String& line);
+    void runDiag (const juce::File& song, const juce::File& out, int seconds);
+
     // Widget helpers.
     static juce::String utf8 (const char* text);
     static void styleLabel (juce::Label& label, const juce::String& text, juce::Colour colour);
@@ -243,6 +248,14 @@ private:
     void wireSongPage();
     void buildLogPage();
     void buildChordPanel();
+
+    // Diagnostics: the log tab's buttons and the steps of the unattended run.
+    void wireLogPage();
+    void appendToLogView (const juce::String& text);
+    void diagStartPlaying (const juce::File& song, const juce::File& out, int seconds);
+    void diagPlay (const juce::File& out, int seconds);
+    void diagWaitThenStop (const juce::File& out, juce::int64 remainingMs);
+    void diagStopAndDump (const juce::File& out);
 
     void layoutHeader (juce::Rectangle<int>& area);
     void layoutStylePanel (juce::Rectangle<int> panel);
