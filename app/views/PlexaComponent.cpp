@@ -54,6 +54,7 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     buildChordsPage();
     buildSongPage();
     buildLogPage();
+    wireLogPage();
     buildChordPanel();
     wireChordPanel();
 
@@ -61,11 +62,13 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     refreshPorts();
     refreshSectionButtons();
     refreshChordButtons();
+    refreshDraft();
 
     startTimerHz (4);
     setSize (1440, 900);
 
     hangWatch.reportFile = hangReportFile();
+    hangWatch.diagnostics = [this] { return diagnosticsText(); };
     hangWatch.startThread();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/views/DraftRows.h"
 #include "device/DeviceLink.h"
 #include "notation/ChordRow.h"
 #include "notation/Sections.h"
@@ -68,9 +69,7 @@ public:
     };
 
     // The per-section editor rows of the song page.
-    class DraftRows : public juce::Component
-    {
-    };
+    using DraftRows = plexa::DraftRows;
 
     PlexaComponent();
     // Reaches the device through the given ports instead of the system's.
@@ -124,9 +123,25 @@ public:
     // Song tab.
     void refreshDraft();
     void setMeter (const juce::String& text, bool fromDevice);
+    void refreshSongSummary();
+    void addDraftSection();
+    void clearDraft();
 
-    // Opening and saving songs.
+    // Opening and saving songs; the completions take the chosen file, or none when cancelled.
     void openZsng (const juce::File& file);
+    void saveZsngDialog();
+    void openZsngDialog();
+    void openZsngChosen (const juce::File& result);
+    void saveZsng (const juce::File& result, const SongInfo& info, const std::vector<SectionRow>& rows);
+    SongInfo gatherSongInfo();
+    void applySongInfo (const SongInfo& info);
+    juce::String selectedStyleName();
+    juce::File songDialogFolder();
+
+    // Diagnostics: the watchdog's state text, the log tab's SD listing and the unattended run.
+    juce::String diagnosticsText();
+    void sdTextReceived (const juce::String& line);
+    void runDiag (const juce::File& song, const juce::File& out, int seconds);
 
     // Widget helpers.
     static juce::String utf8 (const char* text);
@@ -230,8 +245,17 @@ private:
     void buildSectionsPage();
     void buildChordsPage();
     void buildSongPage();
+    void wireSongPage();
     void buildLogPage();
     void buildChordPanel();
+
+    // Diagnostics: the log tab's buttons and the steps of the unattended run.
+    void wireLogPage();
+    void appendToLogView (const juce::String& text);
+    void diagStartPlaying (const juce::File& song, const juce::File& out, int seconds);
+    void diagPlay (const juce::File& out, int seconds);
+    void diagWaitThenStop (const juce::File& out, juce::int64 remainingMs);
+    void diagStopAndDump (const juce::File& out);
 
     void layoutHeader (juce::Rectangle<int>& area);
     void layoutStylePanel (juce::Rectangle<int> panel);
