@@ -368,6 +368,17 @@ TEST_F (DeviceStateReport, TheReportSetsPlayerTempoSectionAndChordButtons)
         EXPECT_EQ (c.sectionButtons[i]->getToggleState(), i == 4) << sectionButtonTable[i].caption;
     EXPECT_TRUE (c.rootButtons[2]->getToggleState());
     EXPECT_EQ (c.chordNameLabel.getText(), "Dm");
+    EXPECT_EQ (c.meterBox.getText(), "6/4") << "a denominator of 0 counts as 4";
+    EXPECT_EQ (beatsPerBar(), 6);
+
+    // A numerator outside 2-16 leaves the meter alone.
+    for (const std::uint8_t numerator : { 1, 17 })
+    {
+        device->sendReply (protocol::cmdStateReport, { 1, 1, 1, 130 - protocol::tempoOffset, 2, 1, numerator, 4 });
+        runPosted();
+        pumpFor (50);
+        EXPECT_EQ (c.meterBox.getText(), "6/4") << (int) numerator;
+    }
 
     // The tempo shown is not sent back; a root above 11 leaves the chord alone.
     device->clearReceived();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "notation/ChordRow.h"
 #include "tests/app/PlexaComponentFixture.h"
 #include "tests/support/MessagePump.h"
 #include "tests/support/SimulatedDevice.h"
@@ -73,10 +74,18 @@ inline juce::StringArray logTexts (PlexaComponent& c)
 class WindowWithDevice : public PlexaComponentTest
 {
 protected:
+    // The device's state report sets the program's meter: every test starts and ends in 4/4.
+    void SetUp() override
+    {
+        PlexaComponentTest::SetUp();
+        setBeatsPerBar (4);
+    }
+
     void TearDown() override
     {
         PlexaComponentTest::TearDown();
         device.reset();
+        setBeatsPerBar (4);
     }
 
     PlexaComponent& makeWithDevice (const juce::String& portName = "Velkoran Arranger")
