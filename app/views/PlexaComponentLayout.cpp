@@ -217,6 +217,8 @@ void PlexaComponent::buildChordsPage()
     timelineViewport.setViewedComponent (&timeline, false);
     timelineViewport.setScrollBarsShown (true, false);
 
+    wireChordQueue();
+
     addAllVisible (chordsPage, { &sheetEditor, &extractButton, &sheetClearButton, &sheetSummaryLabel,
                                  &nextChordLabel, &queueCountLabel, &queuePrevButton, &queueNextButton,
                                  &queueStartButton, &duplicateSelectedButton, &deleteSelectedButton,
