@@ -2,6 +2,7 @@
 
 #include "app/Palette.h"
 #include "app/views/PlexaComponent.h"
+#include "device/JuceMidiPorts.h"
 
 namespace plexa
 {
@@ -14,6 +15,16 @@ constexpr int minimumWidth = 1100;
 constexpr int minimumHeight = 700;
 constexpr int maximumSize = 10000;
 } // namespace
+
+PlexaApp::PlexaApp()
+    : PlexaApp ([] { return std::make_shared<JuceMidiPorts>(); })
+{
+}
+
+PlexaApp::PlexaApp (PortLayerFactory portLayerFactory)
+    : makePortLayer (std::move (portLayerFactory))
+{
+}
 
 const juce::String PlexaApp::getApplicationName()
 {
@@ -41,12 +52,14 @@ void PlexaApp::initialise (const juce::String&)
     const auto title = getApplicationName() + " " + getApplicationVersion();
     auto window = std::make_unique<Window> (title, palette::bg, juce::DocumentWindow::allButtons, true);
     window->setUsingNativeTitleBar (true);
-    window->setContentOwned (new PlexaComponent(), true);
+    window->setContentOwned (new PlexaComponent (makePortLayer()), true);
     window->setResizable (true, false);
     window->setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     window->centreWithSize (window->getWidth(), window->getHeight());
     window->setVisible (true);
     mainWindow = std::move (window);
+
+    actOnCommandLine (getCommandLineParameterArray());
 }
 
 void PlexaApp::shutdown()

@@ -274,6 +274,7 @@ void PlexaComponent::buildSongPage()
     songSummaryLabel.setJustificationType (juce::Justification::topLeft);
     addAllVisible (songPage, { &addDraftSectionButton, &saveButton, &openButton, &clearDraftButton,
                                &songSummaryLabel });
+    wireSongPage();
 }
 
 void PlexaComponent::buildLogPage()
