@@ -38,6 +38,15 @@ public:
         up (target, local, keys);
     }
 
+    // Two presses close enough in time and place to count as a double click.
+    void doubleClick (juce::Component& target, juce::Point<int> local, juce::ModifierKeys keys = {})
+    {
+        click (target, local, keys);
+        quickPress = true;
+        click (target, local, keys);
+        quickPress = false;
+    }
+
     void clickCentre (juce::Component& target, juce::ModifierKeys keys = {}, bool rightButton = false)
     {
         click (target, target.getLocalBounds().getCentre(), keys, rightButton);
@@ -51,9 +60,8 @@ private:
         // The platform layer sets the current modifiers before it dispatches.
         juce::ModifierKeys::currentModifiers = mods;
         const auto position = content.getLocalPoint (&target, local).toFloat();
-        // Each event a little later than the last, and far apart enough that
-        // separate clicks are not taken as double clicks.
-        time += (mods.isAnyMouseButtonDown() && ! wasDown) ? 1000 : 10;
+        // A new press comes long after the last one, so separate clicks are no double click.
+        time += (mods.isAnyMouseButtonDown() && ! wasDown && ! quickPress) ? 1000 : 10;
         wasDown = mods.isAnyMouseButtonDown();
         peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
                                 juce::MouseInputSource::defaultPressure,
@@ -63,6 +71,7 @@ private:
     juce::Component& content;
     int button = 0;
     bool wasDown = false;
+    bool quickPress = false;
     juce::int64 time = juce::Time::currentTimeMillis();
 };
 
