@@ -218,6 +218,8 @@ void PlexaComponent::buildChordsPage()
     timelineViewport.setScrollBarsShown (true, false);
     wireTimeline();
 
+    wireChordQueue();
+
     addAllVisible (chordsPage, { &sheetEditor, &extractButton, &sheetClearButton, &sheetSummaryLabel,
                                  &nextChordLabel, &queueCountLabel, &queuePrevButton, &queueNextButton,
                                  &queueStartButton, &duplicateSelectedButton, &deleteSelectedButton,
