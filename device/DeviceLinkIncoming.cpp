@@ -3,6 +3,9 @@
 #include "device/Protocol.h"
 #include "tracing/ActivityScope.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace plexa
 {
 namespace
@@ -88,7 +91,7 @@ void DeviceLink::handleSyncMessage (int index, int value)
         // Measured from the last accepted message, so a stream of repeats stays filtered.
         ++duplicateCount;
         if (duplicateCount % repeatLogEvery == 1)
-            logEvent ('F', duplicateCount);
+            logEvent ('F', (int) std::min<std::int64_t> (duplicateCount, std::numeric_limits<int>::max()));
         return;
     }
 

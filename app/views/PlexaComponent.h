@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/views/DraftRows.h"
 #include "device/DeviceLink.h"
 #include "notation/ChordRow.h"
 #include "notation/Sections.h"
@@ -57,6 +58,8 @@ public:
     class BeatDots : public juce::Component
     {
     public:
+        void paint (juce::Graphics& g) override;
+
         int current = -1;
     };
 
@@ -66,9 +69,7 @@ public:
     };
 
     // The per-section editor rows of the song page.
-    class DraftRows : public juce::Component
-    {
-    };
+    using DraftRows = plexa::DraftRows;
 
     PlexaComponent();
     // Reaches the device through the given ports instead of the system's.
@@ -84,6 +85,7 @@ public:
 
     int getNumRows() override;
     void paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
 
     // Stamps the text with the time of day, keeps it in `logLines`, appends it
     // to the log tab and shows it in the status line. Message thread only.
@@ -97,10 +99,14 @@ public:
     // Connection and style list.
     void refreshPorts();
     void connect();
+    void pullStyles();
+    void styleListReceived (const std::vector<StyleItem>& list);
+    void applyState (const DeviceState& state);
 
     // Transport bar, section buttons and chord panel.
     void refreshSectionButtons();
     void refreshChordButtons();
+    void followOffsetChanged();
 
     // Timeline wiring.
     void refreshTimeline();
@@ -117,9 +123,20 @@ public:
     // Song tab.
     void refreshDraft();
     void setMeter (const juce::String& text, bool fromDevice);
+    void refreshSongSummary();
+    void addDraftSection();
+    void clearDraft();
 
-    // Opening and saving songs.
+    // Opening and saving songs; the completions take the chosen file, or none when cancelled.
     void openZsng (const juce::File& file);
+    void saveZsngDialog();
+    void openZsngDialog();
+    void openZsngChosen (const juce::File& result);
+    void saveZsng (const juce::File& result, const SongInfo& info, const std::vector<SectionRow>& rows);
+    SongInfo gatherSongInfo();
+    void applySongInfo (const SongInfo& info);
+    juce::String selectedStyleName();
+    juce::File songDialogFolder();
 
     // Diagnostics: the watchdog's state text, the log tab's SD listing and the unattended run.
     juce::String diagnosticsText();
@@ -205,6 +222,22 @@ public:
 private:
     void wireLinkAndPlayer();
 
+    // Connection and style list.
+    void wireConnectionRow();
+    void askForStyleList();
+    void checkStyleRequestTimeout();
+
+    // Transport bar, section buttons and chord panel.
+    void wireTransportRow();
+    void wireSectionButtons();
+    void wireChordPanel();
+    void startPlaying();
+    void tempoChanged();
+    void followToggled();
+    void pedalToggled();
+    void sectionButtonClicked (const SectionButtonRow& row);
+    void playChordFromPanel (int root, int type);
+
     // Construction steps that give the widgets their looks and parents.
     void buildTopRows();
     void buildStylePanel();
@@ -212,6 +245,7 @@ private:
     void buildSectionsPage();
     void buildChordsPage();
     void buildSongPage();
+    void wireSongPage();
     void buildLogPage();
     void buildChordPanel();
 

@@ -272,6 +272,7 @@ void PlexaComponent::buildSongPage()
     songSummaryLabel.setJustificationType (juce::Justification::topLeft);
     addAllVisible (songPage, { &addDraftSectionButton, &saveButton, &openButton, &clearDraftButton,
                                &songSummaryLabel });
+    wireSongPage();
 }
 
 void PlexaComponent::buildLogPage()
