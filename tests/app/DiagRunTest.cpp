@@ -1,5 +1,5 @@
 #include "app/DiagRun.h"
-#include "app/WholeFileWrite.h"
+#include "app/CheckedWrite.h"
 
 #include "tests/app/PlexaComponentFixture.h"
 #include "tests/support/MessagePump.h"
@@ -63,7 +63,8 @@ TEST (DiagDumpText, TempoLogLinesEmptyLineThenTheTimingLogUnchanged)
     EXPECT_EQ (diagNoPortText(), "Velkoran MIDI portu yok\r\n");
 }
 
-class WholeFileWrite : public ::testing::Test
+// The dump goes through the song files' checked write: what a run's output path may be.
+class DumpWrite : public ::testing::Test
 {
 protected:
     void SetUp() override { ASSERT_TRUE (folder.createDirectory()); }
@@ -78,25 +79,10 @@ protected:
         return names;
     }
 
-    juce::File folder = juce::File::createTempFile ("whole-write");
+    juce::File folder = juce::File::createTempFile ("dump-write");
 };
 
-TEST_F (WholeFileWrite, ReplacesTheFileWithExactlyTheBytes)
-{
-    const auto target = folder.getChildFile ("out.txt");
-    ASSERT_TRUE (target.replaceWithText ("a much longer earlier content that must not survive\n"));
-
-    const auto text = juce::String::fromUTF8 ("bpm=120\nçalıyor\r\n\n");
-    ASSERT_TRUE (writeWholeFile (target, text));
-
-    juce::MemoryBlock bytes;
-    ASSERT_TRUE (target.loadFileAsData (bytes));
-    EXPECT_EQ (bytes.toString(), text);
-    EXPECT_EQ (bytes.getSize(), text.getNumBytesAsUTF8());
-    EXPECT_EQ (namesInFolder(), juce::StringArray ("out.txt"));
-}
-
-TEST_F (WholeFileWrite, FailsWithoutLeavingAnythingWhenTheTargetCannotBeWritten)
+TEST_F (DumpWrite, AnOutputPathThatIsAFolderOrInAMissingFolderIsRefusedAndLeftAlone)
 {
     const auto emptyFolder = folder.getChildFile ("empty");
     const auto fullFolder = folder.getChildFile ("full");
@@ -104,10 +90,9 @@ TEST_F (WholeFileWrite, FailsWithoutLeavingAnythingWhenTheTargetCannotBeWritten)
     ASSERT_TRUE (fullFolder.createDirectory());
     ASSERT_TRUE (fullFolder.getChildFile ("keep.txt").replaceWithText ("keep"));
 
-    EXPECT_FALSE (writeWholeFile (folder.getChildFile ("missing/out.txt"), "x"));
-    EXPECT_FALSE (writeWholeFile (emptyFolder, "x"));
-    EXPECT_FALSE (writeWholeFile (fullFolder, "x"));
-    EXPECT_FALSE (writeWholeFile (juce::File(), "x"));
+    EXPECT_FALSE (writeFileChecked (folder.getChildFile ("missing/out.txt"), diagNoPortText()));
+    EXPECT_FALSE (writeFileChecked (emptyFolder, diagNoPortText()));
+    EXPECT_FALSE (writeFileChecked (fullFolder, diagNoPortText()));
 
     EXPECT_TRUE (emptyFolder.isDirectory());
     EXPECT_EQ (fullFolder.getChildFile ("keep.txt").loadFileAsString(), "keep");
@@ -208,7 +193,7 @@ TEST_F (DiagRun, TheLargestSecondsPlayOnInsteadOfStoppingAtOnce)
     pumpFor (200);
 }
 
-TEST_F (DiagRun, AnOutputThatCannotBeWrittenLeavesNoEarlierDumpBehind)
+TEST_F (DiagRun, AFolderGivenAsOutputStaysAsItWas)
 {
     auto ports = std::make_shared<SimulatedPorts>();
     component = std::make_unique<PlexaComponent> (ports);

@@ -22,19 +22,19 @@ START_TIMEOUT = 60  # seconds; generous for a busy machine
 QUIT_TIMEOUT = 20
 STUDIO = SIMULATED = OUTPUT = None
 
-# The song of the simulated runs: three one-bar sections in 3/4, the second
+# The song of the simulated runs: three one-bar sections in 3/4, the last one
 # looped, a different chord on every beat. Roots in song order, the loop repeating.
 SONG = """ZSNG1
 name=Vals
 tempo=150
 mode=auto
 meter=3/4
-loop=2
+loop=3
 [MainA] C:1 D:1 E:1
 [MainB] F:1 G:1 A:1
 [MainC] B:1 C#:1 D#:1
 """
-SONG_ROOTS = [0, 2, 4, 5, 7, 9, 11, 1, 3] + [5, 7, 9] * 20
+SONG_ROOTS = [0, 2, 4, 5, 7, 9, 11, 1, 3] + [11, 1, 3] * 20
 
 
 class ClientMessage(ctypes.Structure):
