@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace plexa::bench
 {
@@ -24,9 +25,14 @@ void printLatencies (const char* what, std::vector<double> samplesMs)
 }
 } // namespace plexa::bench
 
-int main()
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
+    // "notation" alone runs only the parser figures, which take seconds.
+    const bool notationOnly = argc > 1 && std::string (argv[1]) == "notation";
+    plexa::bench::runNotationBenchmarks();
+    if (notationOnly)
+        return 0;
     plexa::bench::runLinkBenchmarks();
     plexa::bench::runPlayerBenchmarks();
     return 0;
