@@ -2,6 +2,7 @@
 
 #include "app/Palette.h"
 #include "app/views/PlexaComponent.h"
+#include "device/JuceMidiPorts.h"
 #include "lumo/Updater.h"
 
 namespace plexa
@@ -19,6 +20,16 @@ constexpr int minimumWidth = 1100;
 constexpr int minimumHeight = 700;
 constexpr int maximumSize = 10000;
 } // namespace
+
+PlexaApp::PlexaApp()
+    : PlexaApp ([] { return std::make_shared<JuceMidiPorts>(); })
+{
+}
+
+PlexaApp::PlexaApp (PortLayerFactory portLayerFactory)
+    : makePortLayer (std::move (portLayerFactory))
+{
+}
 
 const juce::String PlexaApp::getApplicationName()
 {
@@ -46,7 +57,7 @@ void PlexaApp::initialise (const juce::String&)
     const auto title = getApplicationName() + " " + getApplicationVersion();
     auto window = std::make_unique<Window> (title, palette::bg, juce::DocumentWindow::allButtons, true);
     window->setUsingNativeTitleBar (true);
-    window->setContentOwned (new PlexaComponent(), true);
+    window->setContentOwned (new PlexaComponent (makePortLayer()), true);
     window->setResizable (true, false);
     window->setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     window->centreWithSize (window->getWidth(), window->getHeight());
@@ -58,6 +69,8 @@ void PlexaApp::initialise (const juce::String&)
     if (auto* content = dynamic_cast<PlexaComponent*> (mainWindow->getContentComponent()))
         lumo::attachManualCheck (content->statusLabel);
     lumo::scheduleAutoCheck (3000);
+
+    actOnCommandLine (getCommandLineParameterArray());
 }
 
 void PlexaApp::shutdown()
