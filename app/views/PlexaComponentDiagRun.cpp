@@ -1,7 +1,7 @@
 #include "app/views/PlexaComponent.h"
 
 #include "app/DiagRun.h"
-#include "app/WholeFileWrite.h"
+#include "app/CheckedWrite.h"
 
 namespace plexa
 {
@@ -29,7 +29,7 @@ void quitApplication (int exitCode)
 // Replaces the output file; when that fails, an earlier run's file must not pass for this run's.
 bool writeDiagResult (const juce::File& out, const juce::String& text)
 {
-    if (writeWholeFile (out, text))
+    if (writeFileChecked (out, text))
         return true;
     if (out.existsAsFile())
         out.deleteFile();
