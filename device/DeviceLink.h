@@ -93,7 +93,7 @@ public:
     std::vector<StyleItem> pendingStyles;
     std::array<int, 3> lastValue { -1, -1, -1 };
     std::array<double, 3> lastTime { 0.0, 0.0, 0.0 };
-    int duplicateCount = 0;
+    std::int64_t duplicateCount = 0; // 64 bits: a device repeating for years cannot wrap it
 
 protected:
     // The clock of the repeat filter and the timing log; tests may replace it.

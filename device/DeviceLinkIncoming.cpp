@@ -3,6 +3,9 @@
 #include "device/Protocol.h"
 #include "tracing/ActivityScope.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace plexa
 {
 namespace
@@ -88,7 +91,7 @@ void DeviceLink::handleSyncMessage (int index, int value)
         // Measured from the last accepted message, so a stream of repeats stays filtered.
         ++duplicateCount;
         if (duplicateCount % repeatLogEvery == 1)
-            logEvent ('F', duplicateCount);
+            logEvent ('F', (int) std::min<std::int64_t> (duplicateCount, std::numeric_limits<int>::max()));
         return;
     }
 
@@ -163,15 +166,15 @@ void DeviceLink::addPendingStyle (StyleItem item)
 void DeviceLink::deliverStyleList()
 {
     std::vector<StyleItem> list;
-    std::size_t chars = 0;
     {
         const juce::ScopedLock sl (lock);
         list.swap (pendingStyles);
-        chars = pendingStyleChars;
         pendingStyleChars = 0;
     }
 
-    const auto cost = list.size() * sizeof (StyleItem) + chars * sizeof (juce::juce_wchar);
+    auto cost = list.empty() ? 0 : ReplyPoster::heapBlockBytes (list.capacity() * sizeof (StyleItem));
+    for (const auto& item : list)
+        cost += ReplyPoster::heapBytesOf (item.name);
     replies.post (cost, [this, list = std::move (list)]
     {
         if (onStyleList)
@@ -181,7 +184,7 @@ void DeviceLink::deliverStyleList()
 
 void DeviceLink::postSdText (const juce::String& text)
 {
-    replies.post (text.getNumBytesAsUTF8(), [this, text]
+    replies.post (ReplyPoster::heapBytesOf (text), [this, text]
     {
         if (onSdText)
             onSdText (text);
@@ -190,7 +193,7 @@ void DeviceLink::postSdText (const juce::String& text)
 
 void DeviceLink::postState (const DeviceState& state)
 {
-    replies.post (sizeof (DeviceState), [this, state]
+    replies.post (0, [this, state]
     {
         if (onState)
             onState (state);

@@ -22,8 +22,9 @@ int countAfter (const juce::String& token, int separatorIndex, int limit)
     return std::clamp (readInteger (token.substring (separatorIndex + 1)), 1, limit);
 }
 
-// Positions are kept in 64 bits and held to the int range, so megabytes of rows
-// cannot overflow them.
+// Positions are kept in 64 bits, so megabytes of rows cannot overflow them. A
+// chord that would start at or past the int maximum is dropped: its beat cannot
+// be held, and it would not lie inside the row's length, which stops there.
 class RowReader
 {
 public:
@@ -45,7 +46,7 @@ public:
 
     ParsedRow result()
     {
-        row.totalBeats = (int) position;
+        row.totalBeats = (int) std::min<juce::int64> (position, std::numeric_limits<int>::max());
         return std::move (row);
     }
 
@@ -71,7 +72,7 @@ private:
     bool addChangeIfChord (const juce::String& text)
     {
         ParsedChord chord;
-        if (! parseChord (text, chord))
+        if (position >= std::numeric_limits<int>::max() || ! parseChord (text, chord))
             return false;
 
         row.changes.push_back ({ (int) position, chord.root, chord.type, chord.name });
@@ -80,7 +81,7 @@ private:
 
     void advance (juce::int64 beats)
     {
-        position = std::min<juce::int64> (position + beats, std::numeric_limits<int>::max());
+        position += beats;
     }
 
     const int beatsInBar;

@@ -21,6 +21,9 @@ export HOME="$root/build/test-home"
 export TMPDIR="$HOME/tmp"
 mkdir -p "$TMPDIR"
 
+# A sanitizer report fails the run instead of scrolling past.
+export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
+
 configure() { # folder, cmake options...
     local dir=$1; shift
     cmake -S . -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
@@ -49,6 +52,11 @@ if [ "$fuzz_seconds" != 0 ]; then
     configure build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_FUZZ=ON -DPLEXA_BUILD_APP=OFF \
         -DPLEXA_BUILD_TESTS=OFF -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14
     cmake --build build-fuzz -j "$jobs"
+    # The probe overflows a signed int on every input: its run must fail, or reports would pass unseen.
+    if build-fuzz/fuzz/probe_signed_overflow -runs=2 -artifact_prefix=build-fuzz/probe- > build-fuzz/probe.log 2>&1 \
+        || ! grep -q 'signed integer overflow' build-fuzz/probe.log; then
+        echo "fuzz: undefined behaviour does not stop a run"; tail -n 20 build-fuzz/probe.log; status=1
+    fi
     for fuzzer in build-fuzz/fuzz/fuzz_*; do
         [ -x "$fuzzer" ] || continue
         name=$(basename "$fuzzer"); name=${name#fuzz_}

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+
 namespace plexa::test
 {
 namespace
@@ -71,6 +74,24 @@ TEST (RepeatFilter, LogsTheFirstAndEveryThousandthDrop)
     for (const auto& e : link.timingLog)
         entries.emplace_back (e.code, e.value);
     EXPECT_EQ (entries, (std::vector<std::pair<char, int>> { { 'B', 2 }, { 'F', 1 }, { 'F', 1001 }, { 'F', 2001 } }));
+}
+
+TEST (RepeatFilter, KeepsCountingAndLoggingPastTheIntRange)
+{
+    ManualClockLink link (std::make_shared<VirtualMidiPorts>());
+    constexpr std::int64_t start = 2147483000; // the next drop, 2147483001, is logged
+    link.duplicateCount = start;
+    const auto beat = juce::MidiMessage::controllerEvent (1, 121, 2);
+    for (int i = 0; i < 2002; ++i)
+        link.handleIncomingMidiMessage (nullptr, beat);
+
+    EXPECT_EQ (link.duplicateCount, start + 2001);
+    std::vector<std::pair<char, int>> entries;
+    for (const auto& e : link.timingLog)
+        entries.emplace_back (e.code, e.value);
+    // The log's value is an int: past its range it shows the largest one.
+    constexpr int largest = std::numeric_limits<int>::max();
+    EXPECT_EQ (entries, (std::vector<std::pair<char, int>> { { 'B', 2 }, { 'F', 2147483001 }, { 'F', largest }, { 'F', largest } }));
 }
 
 TEST (RepeatFilter, AcceptedSyncAndPedalMessagesAreLoggedBeforeTheirCallback)

@@ -107,18 +107,21 @@ TEST (BadInput, everyParserReturnsQuicklyOnHostileText)
     setBeatsPerBar (4);
 }
 
-TEST (BadInput, rowPositionsStopAtTheIntRangeInsteadOfOverflowing)
+TEST (BadInput, aChordPastTheIntRangeIsDroppedSoChangesStayInsideTheRow)
 {
     setBeatsPerBar (16);
-    // 1024 beats per token: 2^21 tokens pass the int range.
-    auto row = parseRow (juce::String::repeatedString ("C*64 ", 1 << 21) + "G");
+    // 1024 beats per token: after 2^21 tokens (10 MB) the G would start at beat 2^31.
+    constexpr int tokens = 1 << 21;
+    auto row = parseRow (juce::String::repeatedString ("C*64 ", tokens) + "G");
     setBeatsPerBar (4);
 
     EXPECT_EQ (row.totalBeats, std::numeric_limits<int>::max());
-    ASSERT_FALSE (row.changes.empty());
-    EXPECT_GE (row.changes.back().beat, row.changes.front().beat);
-    for (auto& change : row.changes)
-        EXPECT_GE (change.beat, 0);
+    ASSERT_EQ (row.changes.size(), (size_t) tokens);
+    EXPECT_EQ (row.changes.back().name, "C");
+    EXPECT_EQ (row.changes.back().beat, (tokens - 1) * 1024);
+    EXPECT_LT (row.changes.back().beat, row.totalBeats);
+    for (size_t i = 1; i < row.changes.size(); ++i)
+        ASSERT_LT (row.changes[i - 1].beat, row.changes[i].beat) << i;
 }
 
 } // namespace
