@@ -166,15 +166,15 @@ void DeviceLink::addPendingStyle (StyleItem item)
 void DeviceLink::deliverStyleList()
 {
     std::vector<StyleItem> list;
-    std::size_t chars = 0;
     {
         const juce::ScopedLock sl (lock);
         list.swap (pendingStyles);
-        chars = pendingStyleChars;
         pendingStyleChars = 0;
     }
 
-    const auto cost = list.size() * sizeof (StyleItem) + chars * sizeof (juce::juce_wchar);
+    auto cost = list.empty() ? 0 : ReplyPoster::heapBlockBytes (list.capacity() * sizeof (StyleItem));
+    for (const auto& item : list)
+        cost += ReplyPoster::heapBytesOf (item.name);
     replies.post (cost, [this, list = std::move (list)]
     {
         if (onStyleList)
@@ -184,7 +184,7 @@ void DeviceLink::deliverStyleList()
 
 void DeviceLink::postSdText (const juce::String& text)
 {
-    replies.post (text.getNumBytesAsUTF8(), [this, text]
+    replies.post (ReplyPoster::heapBytesOf (text), [this, text]
     {
         if (onSdText)
             onSdText (text);
@@ -193,7 +193,7 @@ void DeviceLink::postSdText (const juce::String& text)
 
 void DeviceLink::postState (const DeviceState& state)
 {
-    replies.post (sizeof (DeviceState), [this, state]
+    replies.post (0, [this, state]
     {
         if (onState)
             onState (state);

@@ -16,8 +16,12 @@ public:
 };
 
 // An open MIDI input. Between start and stop it hands every message to its
-// callback on a thread of its own; once stop or the destructor has returned
-// no further call arrives. The callback's source pointer may be null.
+// callback on a thread of its own. stop alone promises little: the framework's
+// Linux input only clears a flag, so a call already under way may still run.
+// Only the destructor makes it safe to destroy the callback's owner: destroying
+// the framework's input removes its port under the lock that its input thread
+// holds while calling back, so it waits for a call in progress and none comes
+// after it. The callback's source pointer may be null.
 class InputPort
 {
 public:

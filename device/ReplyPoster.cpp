@@ -6,8 +6,16 @@ namespace plexa
 {
 namespace
 {
-constexpr std::size_t costOfOneCall = 64; // the posted message and the function object
+constexpr std::size_t stringHeaderBytes = 23; // reference count and capacity, less the one character they make room for
 } // namespace
+
+std::size_t ReplyPoster::heapBytesOf (const juce::String& text)
+{
+    if (text.isEmpty())
+        return 0;
+    const auto textBytes = (text.getNumBytesAsUTF8() + 1 + 3) & ~(std::size_t) 3; // rounded as the string does
+    return heapBlockBytes (stringHeaderBytes + textBytes);
+}
 
 ReplyPoster::ReplyPoster (std::size_t budgetBytes)
     : budget (budgetBytes), shared (std::make_shared<Shared>())
@@ -19,9 +27,8 @@ ReplyPoster::~ReplyPoster()
     shared->ownerAlive = false;
 }
 
-bool ReplyPoster::post (std::size_t costBytes, std::function<void()> call)
+bool ReplyPoster::postCharged (std::size_t cost, std::function<void()> call)
 {
-    const auto cost = costBytes + costOfOneCall;
     auto queued = shared->bytesQueued.load();
     do
     {

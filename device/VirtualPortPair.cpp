@@ -1,6 +1,7 @@
 #include "device/VirtualPortPair.h"
 
 #include <deque>
+#include <optional>
 
 namespace plexa
 {
@@ -69,24 +70,28 @@ private:
         while (! threadShouldExit())
         {
             messagesWaiting.wait (100);
-            juce::MidiMessage message;
-            while (! threadShouldExit() && pop (message))
+            while (! threadShouldExit())
             {
+                const auto message = pop();
+                if (! message.has_value())
+                    break;
                 const juce::ScopedLock sl (deliveryLock);
                 if (started)
-                    callback->handleIncomingMidiMessage (nullptr, message);
+                    callback->handleIncomingMidiMessage (nullptr, *message);
             }
         }
     }
 
-    bool pop (juce::MidiMessage& message)
+    // A new message each time: the framework's move assignment of a message
+    // does not free the long (SysEx) data the target held, so reusing one leaks.
+    std::optional<juce::MidiMessage> pop()
     {
         const juce::ScopedLock sl (queueLock);
         if (queue.empty())
-            return false;
-        message = std::move (queue.front());
+            return std::nullopt;
+        std::optional<juce::MidiMessage> message (std::move (queue.front()));
         queue.pop_front();
-        return true;
+        return message;
     }
 
     std::shared_ptr<VirtualPortPair> pair;

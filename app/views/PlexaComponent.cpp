@@ -62,6 +62,7 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     refreshPorts();
     refreshSectionButtons();
     refreshChordButtons();
+    refreshTimeline();
     refreshDraft();
 
     startTimerHz (4);

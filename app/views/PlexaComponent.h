@@ -1,7 +1,10 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/views/ChordPicker.h"
 #include "app/views/DraftRows.h"
+#include "app/views/QueueView.h"
+#include "app/views/TimelineView.h"
 #include "device/DeviceLink.h"
 #include "notation/ChordRow.h"
 #include "notation/Sections.h"
@@ -63,10 +66,9 @@ public:
         int current = -1;
     };
 
-    // The chord queue shown in `queueViewport`.
-    class QueueView : public juce::Component
-    {
-    };
+    // The chord queue and the chord picker live in files of their own.
+    using QueueView = ::plexa::QueueView;
+    using ChordPicker = ::plexa::ChordPicker;
 
     // The per-section editor rows of the song page.
     using DraftRows = plexa::DraftRows;
@@ -112,13 +114,22 @@ public:
     void refreshTimeline();
     void refreshStatus();
 
-    // Chord queue: placing the next queued chord.
+    // Chord queue: extraction, the queue cursor and placing the next queued chord.
+    void extractSheet();
+    void setQueueIdx (int index);
     void placeAt (int section, int beat);
     void onChipDropped (int section, int beat, int chipIndex);
+    void duplicateSelected();
+    void deleteSelected();
+    void enterChord();
+    void addSection();
+    void addSectionFromClipboard();
 
     // Chord picker and section menu.
     void showChordPicker (int section, int beat, const Change* change, juce::Point<int> screenPosition);
     void showSectionMenu (int section, juce::Point<int> screenPosition);
+    // The section menu's result: the chosen item id, 0 when dismissed.
+    void sectionMenuChosen (int section, int itemId);
 
     // Song tab.
     void refreshDraft();
@@ -196,7 +207,7 @@ public:
     juce::TextButton addSectionButton { "+ Ekle" }, addFromClipboardButton { "+ Panodan" };
     juce::Label selectedChordLabel, selectedChordTitle, cursorLabel;
     juce::Viewport timelineViewport;
-    juce::Component timeline;
+    TimelineView timeline { &arr };
 
     std::array<juce::Label, 6> songFieldLabels;
     juce::ComboBox meterBox;
@@ -221,6 +232,8 @@ public:
 
 private:
     void wireLinkAndPlayer();
+    void wireChordQueue();
+    void clearSheetAndQueue();
 
     // Connection and style list.
     void wireConnectionRow();
@@ -248,6 +261,9 @@ private:
     void wireSongPage();
     void buildLogPage();
     void buildChordPanel();
+
+    // Timeline: the view's callbacks.
+    void wireTimeline();
 
     // Diagnostics: the log tab's buttons and the steps of the unattended run.
     void wireLogPage();

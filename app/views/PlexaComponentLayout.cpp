@@ -216,6 +216,9 @@ void PlexaComponent::buildChordsPage()
 
     timelineViewport.setViewedComponent (&timeline, false);
     timelineViewport.setScrollBarsShown (true, false);
+    wireTimeline();
+
+    wireChordQueue();
 
     addAllVisible (chordsPage, { &sheetEditor, &extractButton, &sheetClearButton, &sheetSummaryLabel,
                                  &nextChordLabel, &queueCountLabel, &queuePrevButton, &queueNextButton,

@@ -113,6 +113,8 @@ protected:
     {
         PlexaComponentTest::TearDown();
         folder.deleteRecursively();
+        // The simulated device reports 3/4; later tests expect the initial meter.
+        setBeatsPerBar (4);
     }
 
     juce::File folder = juce::File::createTempFile ("diag-run");

@@ -66,7 +66,7 @@ TEST_F (PlexaComponentWidgets, LabelsStartWithTheirTextColourAndJustification)
           textDim, topLeft },
         { "selectedChordLabel", c.selectedChordLabel, "C", purple },
         { "selectedChordTitle", c.selectedChordTitle, "Seçili akor:", textDim, centredRight },
-        { "cursorLabel", c.cursorLabel, "İmleç: yok", orange },
+        { "cursorLabel", c.cursorLabel, "İmleç: yok (bir hücreye tıkla)  ·  Pano: boş", orange }, // refreshed at start
         { "songFieldLabels[0]", c.songFieldLabels[0], "Şarkı Adı", textMuted },
         { "songFieldLabels[1]", c.songFieldLabels[1], "Orijinal Ton", textMuted },
         { "songFieldLabels[2]", c.songFieldLabels[2], "Tempo", textMuted },

@@ -99,6 +99,10 @@ class Run:
         self.folder = folder
         home = os.path.join(folder, "home")
         os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
+        # The automatic update check asks a closed local port, never the built-in server.
+        os.makedirs(os.path.join(home, ".config", "Velkoran"), exist_ok=True)
+        with open(os.path.join(home, ".config", "Velkoran", "update_url.txt"), "w") as f:
+            f.write("http://127.0.0.1:9/manifest.txt")
         env = dict(os.environ, HOME=home, TMPDIR=os.path.join(home, "tmp"))
         self.log = open(os.path.join(folder, "program.log"), "wb")
         self.started = time.monotonic()

@@ -1,4 +1,5 @@
 #include "tests/device/LinkTestSupport.h"
+#include "tests/support/HeapInUse.h"
 #include "tests/support/MessagePump.h"
 
 #include <gtest/gtest.h>
@@ -134,6 +135,25 @@ TEST_F (BadInput, RepliesFloodingAStalledMessageThreadAreBounded)
     const int before = sdLines;
     connected.device.sendReply (0x0E, {});
     ASSERT_TRUE (pumpUntil ([&] { return sdLines == before + 1; }));
+}
+TEST_F (BadInput, RepliesWaitingForAStalledMessageThreadHoldNoMoreThanTheirBudget)
+{
+    pumpFor (50);
+    const auto before = heapInUse();
+
+    // Short SD lines: the cost of the queued call itself outweighs the text.
+    const auto line = messageOf (longSysEx ({ 0x7D, 0x0D }, 104, 'q'));
+    for (int i = 0; i < 80000; ++i)
+        connected.device.sendMessage (line);
+    ASSERT_TRUE (waitForMarkerBar (connected.device, lastBar, 5));
+
+    const auto held = (double) heapInUse() - (double) before;
+    constexpr double budget = 8.0 * 1024 * 1024;
+    EXPECT_LT (held, budget * 1.1); // the message queue's own array comes on top
+    EXPECT_GT (held, budget * 0.5); // the flood did fill the budget
+
+    pumpFor (200);
+    EXPECT_GT (sdLines, 10000);
 }
 } // namespace
 } // namespace plexa::test

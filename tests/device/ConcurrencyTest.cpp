@@ -87,6 +87,42 @@ TEST (LinkConcurrency, BeatsAnsweredFromTheBeatCallbackWhileTheLogIsRead)
         nextBeatRoots += r.message.isController() && r.message.getControllerNumber() == 113 ? 1 : 0;
     EXPECT_EQ (nextBeatRoots, beats.load());
 }
+TEST (LinkConcurrency, ACallbackRacingACloseNeverReachesAClosedOrDestroyedLink)
+{
+    auto ports = std::make_shared<VirtualMidiPorts>();
+    SimulatedDevice device (*ports);
+    std::atomic<bool> flooding { true };
+    std::thread flooder ([&]
+    {
+        for (int i = 0; flooding; ++i)
+        {
+            device.sendMessage (juce::MidiMessage::controllerEvent (1, 121, i % 4 + 1));
+            if (i % 16 == 0)
+                device.sendReply (0x0D, { 'x' });
+        }
+    });
+
+    std::atomic<int> lateCalls { 0 }, beats { 0 };
+    for (int round = 0; round < 20; ++round)
+    {
+        auto link = std::make_unique<DeviceLink> (ports);
+        auto closed = std::make_shared<std::atomic<bool>> (false);
+        link->onBeat = [&, closed] (int) { ++beats; if (*closed) ++lateCalls; };
+        link->onSdText = [&, closed] (const juce::String&) { if (*closed) ++lateCalls; };
+        ASSERT_TRUE (link->open (device.port()));
+        juce::Thread::sleep (round % 5);
+        link->close();
+        *closed = true; // from here on neither the input thread nor a queued reply may call in
+        link.reset();
+        pumpFor (5);
+    }
+    flooding = false;
+    flooder.join();
+
+    EXPECT_GT (beats.load(), 0);
+    EXPECT_EQ (lateCalls.load(), 0);
+}
+
 TEST (LinkConcurrency, TheTimingLogStaysInTimeOrderWithWritersOnManyThreads)
 {
     DeviceLink link (std::make_shared<VirtualMidiPorts>());
