@@ -12,13 +12,6 @@ namespace
 class LogTab : public PlexaComponentTest
 {
 protected:
-    void TearDown() override
-    {
-        PlexaComponentTest::TearDown();
-        // The simulated device may have reported its 3/4; later tests expect the initial meter.
-        setBeatsPerBar (4);
-    }
-
     PlexaComponent& makeWithDevice()
     {
         component = std::make_unique<PlexaComponent> (ports);

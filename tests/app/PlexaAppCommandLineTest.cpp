@@ -29,8 +29,6 @@ protected:
         juce::JUCEApplicationBase::createInstance = nullptr;
         folder.deleteRecursively();
         PlexaComponentTest::TearDown();
-        // The song and the simulated device set 3/4; later tests expect the initial meter.
-        setBeatsPerBar (4);
     }
 
     static PlexaComponent* mainComponent()
