@@ -285,8 +285,8 @@ class WithTheSimulatedDevice(ProgramTest):
         self.write("song.zsng", SONG)
         run = self.start(SIMULATED, "--diag", "song.zsng", "out.txt", "4")
         self.assert_quits(run, 0, timeout=60)
-        # 1200 + 400 + 4000 + 300 ms; a busy machine only makes it later.
-        self.assertGreaterEqual(run.elapsed(), 5.9)
+        # 1200 + 400 + 4000 + 300 ms; timers may fire a little early, a busy machine only later.
+        self.assertGreaterEqual(run.elapsed(), 5.7)
         self.assertFalse(os.path.exists(self.path("hang_report.txt")))
 
         raw = self.read("out.txt")
@@ -334,7 +334,7 @@ class WithTheSimulatedDevice(ProgramTest):
         self.write("song.zsng", SONG)
         run = self.start(SIMULATED, "--diag", "song.zsng", "missing/out.txt", "1")
         self.assert_quits(run, 1, timeout=60)
-        self.assertGreaterEqual(run.elapsed(), 4.9)
+        self.assertGreaterEqual(run.elapsed(), 4.7)
         self.assertFalse(os.path.exists(self.path("missing")))
 
     def test_a_file_that_is_not_a_song_is_reported_in_the_dump(self):
