@@ -10,4 +10,5 @@ void printLatencies (const char* what, std::vector<double> samplesMs);
 
 void runLinkBenchmarks();
 void runPlayerBenchmarks();
+void runTimelineBenchmarks();
 } // namespace plexa::bench
