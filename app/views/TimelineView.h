@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -148,21 +149,59 @@ private:
     void pressCell (const Hit& hit, const juce::MouseEvent& event);
     void pressBarNumber (const Hit& hit, const juce::ModifierKeys& modifiers);
     void confirmRemove (int section);
-    struct PaintKit;
-    void paintRow (juce::Graphics& g, const RowLayout& row, const juce::Rectangle<int>& clip, const PaintKit& kit);
-    void paintHeader (juce::Graphics& g, const RowLayout& row, const PaintKit& kit);
     int rowBottom (const RowLayout& row) const;
 
-    // Pictures of what repeats on the grid (bar panels, cell texts, header
-    // buttons), drawn once and copied: painting holds the player's lock.
-    using SpriteKey = std::pair<juce::String, int>;
+    // What painting needs of the player, copied under its lock so that drawing
+    // runs without it: the MIDI beat handler waits for that lock, and a chord
+    // must never wait for pixels. Reused from paint to paint.
+    struct SectionState
+    {
+        juce::String name;
+        bool loop = false;
+        int playingBar = -1;
+        int playingBeat = -1;
+    };
+    struct PlayerState
+    {
+        juce::String deviceSection;
+        int sectionCount = 0;
+        std::vector<SectionState> sections;
+    };
+    void copyPlayerState (const juce::Rectangle<int>& clip);
+
+    struct PaintKit;
+    void paintRow (juce::Graphics& g, const RowLayout& row, const juce::Rectangle<int>& clip);
+    void paintHeader (juce::Graphics& g, const RowLayout& row);
+    void paintBar (juce::Graphics& g, const RowLayout& row, int bar, const juce::Rectangle<int>& clip);
+
+    // Pictures of what repeats on the grid (bar panels, whole cells with their
+    // text, header texts and buttons), drawn once and copied. Each keeps only
+    // the part that has ink, so copying it touches as few pixels as possible.
+    struct SpriteKey
+    {
+        int kind = 0;
+        juce::String text;
+        int variant = 0;
+        int detail = 0;
+        int width = 0;
+        int height = 0;
+        bool operator< (const SpriteKey& other) const;
+    };
+    struct Sprite
+    {
+        juce::Image image;
+        juce::Point<int> offset;
+    };
     template <typename Draw>
-    const juce::Image& sprite (const juce::String& name, int variant, int width, int height, Draw&& draw);
+    Sprite sprite (const SpriteKey& key, Draw&& draw);
+    void drawSprite (juce::Graphics& g, const Sprite& picture, int x, int y);
 
     Grid grid;
+    PlayerState playerState;
+    std::unique_ptr<PaintKit> kit;
     // Each painted row's change per beat, reused from paint to paint.
     std::vector<const Change*> changeAtBeat;
-    std::map<SpriteKey, juce::Image> sprites;
+    std::map<SpriteKey, Sprite> sprites;
     int spriteCellWidth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineView)
