@@ -166,10 +166,9 @@ void TimelineView::rebuild()
 {
     const ActivityScope scope (messageActivity, "rebuild");
     rows.clear();
-    sectionCache.clear();
-    const juce::ScopedLock sl (arr->lock);
+    analyseRows();
 
-    grid.beatsInBar = beatsPerBar();
+    grid.beatsInBar = analysedBeatsInBar;
     grid.cellWidth = timelineCellWidth (grid.beatsInBar);
     grid.barWidth = grid.beatsInBar * grid.cellWidth;
     grid.barPitch = grid.barWidth + barGap;
@@ -180,14 +179,13 @@ void TimelineView::rebuild()
         spriteCellWidth = grid.cellWidth;
     }
 
-    const int sectionCount = (int) arr->sections.size();
+    const int sectionCount = (int) sectionCache.size();
     rows.reserve ((size_t) sectionCount);
-    sectionCache.reserve ((size_t) sectionCount);
 
     int top = firstRowTop;
     for (int i = 0; i < sectionCount; ++i)
     {
-        auto info = arr->analyseSection (i);
+        const auto& info = sectionCache[(size_t) i];
 
         RowLayout row;
         row.section = i;
@@ -210,7 +208,6 @@ void TimelineView::rebuild()
 
         top += rowOverhead + linePitch * ceilDiv (row.bars, grid.barsPerLine);
         rows.push_back (row);
-        sectionCache.push_back (std::move (info));
     }
 
     const int rowCount = (int) rows.size();
@@ -237,6 +234,35 @@ void TimelineView::rebuild()
     repaint();
     if (onCursorChanged)
         onCursorChanged();
+}
+
+void TimelineView::analyseRows()
+{
+    // The lock is held only to copy the texts: the MIDI beat handler waits for it.
+    int beatsInBar = 0;
+    {
+        const juce::ScopedLock sl (arr->lock);
+        beatsInBar = beatsPerBar();
+        rowTexts.resize (arr->sections.size());
+        for (size_t i = 0; i < rowTexts.size(); ++i)
+            rowTexts[i] = arr->sections[i].chords;
+    }
+
+    // Entries made under another meter, or past a list changed from outside, are stale.
+    const size_t count = rowTexts.size();
+    const size_t kept = beatsInBar == analysedBeatsInBar
+                            ? std::min ({ analysedTexts.size(), sectionCache.size(), count })
+                            : 0;
+    analysedBeatsInBar = beatsInBar;
+    sectionCache.resize (count);
+    analysedTexts.resize (count);
+    for (size_t i = 0; i < count; ++i)
+    {
+        if (i < kept && analysedTexts[i] == rowTexts[i])
+            continue;
+        sectionCache[i] = analyseRow ((int) i, rowTexts[i], beatsInBar);
+        analysedTexts[i] = rowTexts[i];
+    }
 }
 
 void TimelineView::resized()

@@ -196,6 +196,13 @@ private:
     Sprite sprite (const SpriteKey& key, Draw&& draw);
     void drawSprite (juce::Graphics& g, const Sprite& picture, int x, int y);
 
+    // Rebuild copies the rows' texts under the player's lock and analyses them
+    // after releasing it; a row whose text and meter are unchanged keeps its analysis.
+    void analyseRows();
+    std::vector<juce::String> rowTexts;
+    std::vector<juce::String> analysedTexts;
+    int analysedBeatsInBar = 0;
+
     Grid grid;
     PlayerState playerState;
     std::unique_ptr<PaintKit> kit;

@@ -68,6 +68,69 @@ TEST_F (TimelineLayout, RowsStackByTheirLinesAndTheViewTakesItsHeight)
     EXPECT_EQ (view->sectionCache[1].bars, 2);
 }
 
+// The view keeps each row's analysis between rebuilds; after any edit it must
+// still agree with the player's own analysis of every section.
+TEST_F (TimelineLayout, ARebuildAfterAnEditAgreesWithThePlayersAnalysis)
+{
+    arrange ({ { "MainA", 2, { { 0, "C" } } }, { "MainB", 3, { { 4, "G" } } }, { "Fill1", 1 } });
+
+    const auto expectSameAsPlayer = [this] (const char* step)
+    {
+        SCOPED_TRACE (step);
+        const juce::ScopedLock sl (player.lock);
+        ASSERT_EQ (view->sectionCache.size(), player.sections.size());
+        ASSERT_EQ (view->rows.size(), player.sections.size());
+        for (int i = 0; i < (int) player.sections.size(); ++i)
+        {
+            const auto expected = player.analyseSection (i);
+            const auto& actual = view->sectionCache[(size_t) i];
+            EXPECT_EQ (actual.index, i);
+            EXPECT_EQ (actual.bars, expected.bars) << i;
+            EXPECT_EQ (actual.lengthBeats, expected.lengthBeats) << i;
+            ASSERT_EQ (actual.changes.size(), expected.changes.size()) << i;
+            for (size_t c = 0; c < expected.changes.size(); ++c)
+            {
+                EXPECT_EQ (actual.changes[c].beat, expected.changes[c].beat);
+                EXPECT_EQ (actual.changes[c].name, expected.changes[c].name);
+            }
+            EXPECT_EQ (view->rows[(size_t) i].bars, expected.bars) << i;
+        }
+    };
+
+    const auto edit = [this] (auto change)
+    {
+        {
+            const juce::ScopedLock sl (player.lock);
+            change (player.sections);
+        }
+        view->rebuild();
+    };
+
+    edit ([] (auto& sections) { sections[1].chords = rowOf ({ "MainB", 5, { { 0, "Am" }, { 9, "F" } } }); });
+    expectSameAsPlayer ("one row rewritten in place");
+
+    edit ([] (auto& sections) { std::swap (sections[0], sections[2]); });
+    expectSameAsPlayer ("two rows swapped");
+
+    edit ([] (auto& sections) { sections.resize (1); });
+    expectSameAsPlayer ("rows removed");
+
+    edit ([] (auto& sections)
+    {
+        sections.push_back (sections[0]);
+        sections.push_back ({ "MainC", "", false });
+    });
+    expectSameAsPlayer ("rows added, one of them empty");
+
+    {
+        TimelineBeatsPerBar beats (3);
+        view->rebuild();
+        expectSameAsPlayer ("meter changed");
+    }
+    view->rebuild();
+    expectSameAsPlayer ("meter changed back");
+}
+
 TEST_F (TimelineLayout, AnEmptyArrangementIs68HighAndTheWidthAtLeast200)
 {
     arrange ({}, 150);
