@@ -1,5 +1,5 @@
-// Cost of the timeline's rebuild and paint, which hold the player's lock, and
-// what continuous repainting does to the device beat's road to its chord.
+// Cost of the timeline's rebuild and paint, and what continuous repainting and
+// rebuilding do to the device beat's road to its chord.
 
 #include "bench/Benchmarks.h"
 
@@ -30,23 +30,23 @@ double millisecondsSince (Clock::time_point start)
 }
 
 // A chord on every beat, never the same twice in a row: the most text to draw
-// and a chord to send on every beat.
-juce::String busyRow (int bars)
+// and a chord to send on every beat. Another shift gives other chords.
+juce::String busyRow (int bars, int shift = 0)
 {
     const int roots[] = { 0, 7, 9, 5, 2, 4 };
     std::vector<Change> changes;
     for (int beat = 0; beat < bars * beatsPerBar(); ++beat)
     {
-        const int root = roots[beat % 6];
+        const int root = roots[(beat + shift) % 6];
         const int type = beat % 3 == 0 ? 1 : 0;
         changes.push_back ({ beat, root, type, chordName (root, type) });
     }
     return formatRow (changes, bars * beatsPerBar());
 }
 
-void arrange (ArrangementPlayer& player, int sections, int bars)
+void arrange (ArrangementPlayer& player, int sections, int bars, int shift = 0)
 {
-    const auto row = busyRow (bars);
+    const auto row = busyRow (bars, shift);
     const char* names[] = { "MainA", "MainB", "Fill1", "MainC" };
     const juce::ScopedLock sl (player.lock);
     player.sections.clear();
@@ -96,30 +96,44 @@ void benchmarkRebuildAndPaint (int sections, int bars, int runs)
     view.cursor = { 0, 6 };
     view.selection = { 0, 8, 15 };
 
-    std::vector<double> rebuilds, paintsTop, paintsMiddle;
+    std::vector<double> rebuilds, changedRebuilds, paintsTop, paintsMiddle;
     juce::Image image (juce::Image::ARGB, 1440, 900, true);
     const int middle = std::max (0, view.getHeight() / 2 - 450);
     for (int i = 0; i < runs; ++i)
     {
-        const auto start = Clock::now();
+        auto start = Clock::now();
         view.rebuild();
         rebuilds.push_back (millisecondsSince (start));
         paintsTop.push_back (paintOnce (view, image, 0));
         paintsMiddle.push_back (paintOnce (view, image, middle));
+
+        // Every row's text changed, as after loading another song of the same shape.
+        arrange (player, sections, bars, i % 2 == 0 ? 1 : 0);
+        start = Clock::now();
+        view.rebuild();
+        changedRebuilds.push_back (millisecondsSince (start));
     }
 
     std::printf ("timeline: %d sections of %d bars in 4/4, a chord per beat, view 1440 wide (%d px high)\n", sections,
                  bars, view.getHeight());
     printTimes ("rebuild:", rebuilds);
+    printTimes ("rebuild, every row changed:", changedRebuilds);
     printTimes ("paint 1440 x 900 at the top:", paintsTop);
     printTimes ("paint 1440 x 900 in the middle:", paintsMiddle);
 }
 
+enum class MessageThread
+{
+    idle,
+    repainting,
+    rebuildingAndRepainting
+};
+
 // The device plays; the player follows and answers every beat with the next
 // beat's chord. Measured from the beat leaving the device to the chord's root
-// (controller 113) reaching it, once with the message thread idle and once
-// while it repaints the timeline over and over.
-std::vector<double> beatToChordLatencies (bool repaint, int beats)
+// (controller 113) reaching it, with the message thread idle, repainting the
+// timeline over and over, or rebuilding it before every paint as an edit does.
+std::vector<double> beatToChordLatencies (MessageThread work, int beats)
 {
     auto ports = std::make_shared<VirtualMidiPorts>();
     std::mutex mutex;
@@ -163,8 +177,10 @@ std::vector<double> beatToChordLatencies (bool repaint, int beats)
     int paints = 0;
     while (! enough())
     {
-        if (repaint)
+        if (work != MessageThread::idle)
         {
+            if (work == MessageThread::rebuildingAndRepainting)
+                view.rebuild();
             paintOnce (view, image, 0);
             ++paints;
         }
@@ -176,7 +192,7 @@ std::vector<double> beatToChordLatencies (bool repaint, int beats)
     player.setPlaying (false);
     juce::Thread::sleep (100);
     link.close();
-    if (repaint)
+    if (work != MessageThread::idle)
         std::printf ("    (%d full paints while it played)\n", paints);
 
     // Each beat against the first chord root that reached the device after it.
@@ -206,8 +222,10 @@ void runTimelineBenchmarks()
     benchmarkRebuildAndPaint (200, 64, 30);
 
     std::printf ("timeline: device beat to chord pair, 40 sections of 16 bars, follow on, 3000 BPM\n");
-    printLatencies ("    message thread idle", beatToChordLatencies (false, 1500));
-    printLatencies ("    message thread repainting the timeline", beatToChordLatencies (true, 1500));
+    printLatencies ("    message thread idle", beatToChordLatencies (MessageThread::idle, 1500));
+    printLatencies ("    message thread repainting the timeline", beatToChordLatencies (MessageThread::repainting, 1500));
+    printLatencies ("    message thread rebuilding and repainting",
+                    beatToChordLatencies (MessageThread::rebuildingAndRepainting, 1500));
 }
 
 } // namespace plexa::bench
