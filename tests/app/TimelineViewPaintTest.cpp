@@ -1,6 +1,9 @@
 #include "tests/app/TimelineFixture.h"
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 
 namespace plexa::test
 {
@@ -231,6 +234,47 @@ TEST_F (TimelinePaint, APaintClippedToOneRowLeavesTheOthersAlone)
     const auto inside = view->cellBounds (third, 0);
     EXPECT_EQ (image.getPixelAt (first.getX() + 5, first.getY() + 5).getAlpha(), 0);
     EXPECT_GT (image.getPixelAt (inside.getX() + 5, inside.getY() + 5).getAlpha(), 0);
+}
+
+// A renderer that runs a check the first time a picture is drawn, in the middle of a paint.
+class PausingRenderer : public juce::LowLevelGraphicsSoftwareRenderer
+{
+public:
+    using juce::LowLevelGraphicsSoftwareRenderer::LowLevelGraphicsSoftwareRenderer;
+    std::function<void()> onFirstImage;
+
+    void drawImage (const juce::Image& image, const juce::AffineTransform& transform) override
+    {
+        if (auto check = std::exchange (onFirstImage, nullptr))
+            check();
+        juce::LowLevelGraphicsSoftwareRenderer::drawImage (image, transform);
+    }
+};
+
+// The beat handler on the MIDI input thread takes the player's lock: drawing must not hold it.
+TEST_F (TimelinePaint, ThePlayersLockIsFreeWhileTheGridIsDrawn)
+{
+    arrange ({ { "MainA", 4, { { 0, "C" } } }, { "MainB", 2, {} } });
+    juce::Image image (juce::Image::ARGB, view->getWidth(), view->getHeight(), true);
+    PausingRenderer renderer (image);
+    juce::Graphics g (renderer);
+
+    std::atomic<int> lockTaken { -1 };
+    renderer.onFirstImage = [&]
+    {
+        std::thread beatThread ([&]
+        {
+            const bool taken = player.lock.tryEnter();
+            lockTaken = taken ? 1 : 0;
+            if (taken)
+                player.lock.exit();
+        });
+        beatThread.join();
+    };
+    view->paint (g);
+
+    EXPECT_EQ (lockTaken.load(), 1);
+    EXPECT_GT (image.getPixelAt (view->cellBounds (view->rows[0], 0).getCentreX(), view->rows[0].gridY + 20).getAlpha(), 0);
 }
 
 } // namespace
