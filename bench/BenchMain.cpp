@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 namespace plexa::bench
 {
@@ -24,10 +25,20 @@ void printLatencies (const char* what, std::vector<double> samplesMs)
 }
 } // namespace plexa::bench
 
-int main()
+// With a name ("notation", "link", "player", "timeline") only that group runs.
+int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    plexa::bench::runLinkBenchmarks();
-    plexa::bench::runPlayerBenchmarks();
+    const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
+    if (only.isEmpty() || only == "notation")
+        plexa::bench::runNotationBenchmarks();
+    if (only.isEmpty() || only == "link")
+        plexa::bench::runLinkBenchmarks();
+    if (only.isEmpty() || only == "player")
+        plexa::bench::runPlayerBenchmarks();
+#if PLEXA_BENCH_TIMELINE
+    if (only.isEmpty() || only == "timeline")
+        plexa::bench::runTimelineBenchmarks();
+#endif
     return 0;
 }

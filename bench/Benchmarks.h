@@ -10,4 +10,6 @@ void printLatencies (const char* what, std::vector<double> samplesMs);
 
 void runLinkBenchmarks();
 void runPlayerBenchmarks();
+void runNotationBenchmarks();
+void runTimelineBenchmarks();
 } // namespace plexa::bench

@@ -8,11 +8,18 @@ namespace
 {
 // Far deeper than any manifest; keeps the recursive JSON parser off the stack's end.
 constexpr int maxJsonNesting = 64;
+// The framework's JSON parser gathers a number's digits in a 64-bit integer and its
+// exponent in an int without an overflow check; longer runs are refused before they reach it.
+constexpr int maxNumberDigits = 18;
+constexpr int maxExponentDigits = 9;
 
-bool nestingWithin (const juce::String& text, int limit)
+// Whether the framework's parser can read the text safely: it is refused when its
+// arrays and objects nest too deep or a number outside any string is too long.
+bool safeToParse (const juce::String& text)
 {
-    int depth = 0;
-    bool inString = false, escaped = false;
+    int depth = 0, digits = 0;
+    bool inString = false, escaped = false, inExponent = false;
+    juce::juce_wchar previous = 0;
     for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
     {
         const auto c = *p;
@@ -24,12 +31,22 @@ bool nestingWithin (const juce::String& text, int limit)
                 escaped = true;
             else if (c == '"')
                 inString = false;
+            continue;
         }
-        else if (c == '"')
+        const bool isDigit = c >= '0' && c <= '9';
+        if ((c == 'e' || c == 'E') && ((previous >= '0' && previous <= '9') || previous == '.'))
+            inExponent = true;
+        else if (! isDigit && ! (inExponent && (c == '+' || c == '-')))
+            inExponent = false;
+        digits = isDigit ? digits + 1 : 0;
+        previous = c;
+        if (digits > (inExponent ? maxExponentDigits : maxNumberDigits))
+            return false;
+        if (c == '"')
             inString = true;
         else if (c == '[' || c == '{')
         {
-            if (++depth > limit)
+            if (++depth > maxJsonNesting)
                 return false;
         }
         else if (c == ']' || c == '}')
@@ -94,7 +111,7 @@ int compareVersions (const juce::String& a, const juce::String& b)
 UpdateInfo readManifest (const juce::String& text, const juce::String& appKey)
 {
     UpdateInfo info;
-    if (! nestingWithin (text, maxJsonNesting))
+    if (! safeToParse (text))
     {
         info.error = manifestUnreadableText();
         return info;
@@ -127,7 +144,10 @@ UpdateInfo readManifestData (const void* data, size_t size, const juce::String& 
         info.error = manifestUnreadableText();
         return info;
     }
-    return readManifest (juce::String::createStringFromData (data, (int) size), appKey);
+    // The framework's decoder looks one byte past the end of what it is given.
+    juce::MemoryBlock terminated (data, size);
+    terminated.append ("\0", 1);
+    return readManifest (juce::String::createStringFromData (terminated.getData(), (int) size), appKey);
 }
 
 juce::String manifestAddressFrom (const juce::File& overrideFile, const juce::String& builtInAddress)

@@ -17,29 +17,30 @@ constexpr int maxBarsCount = 64;
 constexpr int maxBeatsCount = 255;
 
 // The count written after "*" or ":", held to 1..limit.
-int countAfter (const juce::String& token, int separatorIndex, int limit)
+int countAfter (std::string_view token, size_t separatorIndex, int limit)
 {
-    return std::clamp (readInteger (token.substring (separatorIndex + 1)), 1, limit);
+    return std::clamp (readInteger (token.substr (separatorIndex + 1)), 1, limit);
 }
 
-// Positions are kept in 64 bits, so megabytes of rows cannot overflow them. A
-// chord that would start at or past the int maximum is dropped: its beat cannot
-// be held, and it would not lie inside the row's length, which stops there.
+// Reads the tokens of one row, cut from one buffer of valid UTF-8. Positions are
+// kept in 64 bits, so megabytes of rows cannot overflow them. A chord that would
+// start at or past the int maximum is dropped: its beat cannot be held, and it
+// would not lie inside the row's length, which stops there.
 class RowReader
 {
 public:
     explicit RowReader (int beats) : beatsInBar (beats) {}
 
-    void readToken (const juce::String& token)
+    void readToken (std::string_view token)
     {
         if (token == "-")
             advance (beatsInBar);
-        else if (token.containsChar ('/'))
+        else if (token.find ('/') != std::string_view::npos)
             readSplitBar (token);
-        else if (auto star = token.indexOfChar ('*'); star >= 0)
-            readCounted (token.substring (0, star), (juce::int64) beatsInBar * countAfter (token, star, maxBarsCount));
-        else if (auto colon = token.indexOfChar (':'); colon >= 0)
-            readCounted (token.substring (0, colon), countAfter (token, colon, maxBeatsCount));
+        else if (auto star = token.find ('*'); star != std::string_view::npos)
+            readCounted (token.substr (0, star), (juce::int64) beatsInBar * countAfter (token, star, maxBarsCount));
+        else if (auto colon = token.find (':'); colon != std::string_view::npos)
+            readCounted (token.substr (0, colon), countAfter (token, colon, maxBeatsCount));
         else
             readCounted (token, beatsInBar);
     }
@@ -51,31 +52,36 @@ public:
     }
 
 private:
-    void readSplitBar (const juce::String& token)
+    void readSplitBar (std::string_view token)
     {
-        auto parts = splitKeepingEmpty (token, '/');
-        auto count = parts.size();
+        const auto count = (int) std::count (token.begin(), token.end(), '/') + 1;
+        size_t start = 0;
 
         for (int i = 0; i < count; ++i)
         {
-            addChangeIfChord (parts[i]);
+            auto slash = token.find ('/', start);
+            if (slash == std::string_view::npos)
+                slash = token.size();
+
+            addChangeIfChord (token.substr (start, slash - start));
             advance (std::max (1, beatsInBar / count + (i < beatsInBar % count ? 1 : 0)));
+            start = slash + 1;
         }
     }
 
-    void readCounted (const juce::String& chordText, juce::int64 length)
+    void readCounted (std::string_view chordText, juce::int64 length)
     {
         if (addChangeIfChord (chordText))
             advance (length);
     }
 
-    bool addChangeIfChord (const juce::String& text)
+    bool addChangeIfChord (std::string_view text)
     {
         ParsedChord chord;
-        if (position >= std::numeric_limits<int>::max() || ! parseChord (text, chord))
+        if (position >= std::numeric_limits<int>::max() || ! parseChordView (text, chord))
             return false;
 
-        row.changes.push_back ({ (int) position, chord.root, chord.type, chord.name });
+        row.changes.push_back ({ (int) position, chord.root, chord.type, std::move (chord.name) });
         return true;
     }
 
@@ -118,10 +124,8 @@ int meterBeats (const juce::String& meter)
 ParsedRow parseRow (const juce::String& row)
 {
     RowReader reader (beatsPerBar());
-
-    for (auto& token : splitWords (row))
-        reader.readToken (token);
-
+    const auto text = validUtf8 (row);
+    forEachWord (viewOf (text), [&reader] (std::string_view token) { reader.readToken (token); });
     return reader.result();
 }
 
@@ -150,18 +154,19 @@ double rowBars (const juce::String& row)
 {
     const auto beatsInBar = beatsPerBar();
     juce::int64 beats = 0;
+    const auto text = validUtf8 (row);
 
-    for (auto& token : splitWords (row))
+    forEachWord (viewOf (text), [&] (std::string_view token)
     {
         if (token == "-")
             beats += beatsInBar;
-        else if (auto star = token.indexOfChar ('*'); star >= 0)
+        else if (auto star = token.find ('*'); star != std::string_view::npos)
             beats += (juce::int64) beatsInBar * countAfter (token, star, maxBarsCount);
-        else if (auto colon = token.indexOfChar (':'); colon >= 0)
+        else if (auto colon = token.find (':'); colon != std::string_view::npos)
             beats += countAfter (token, colon, maxBeatsCount);
         else
             beats += beatsInBar;
-    }
+    });
 
     return (double) beats / beatsInBar;
 }

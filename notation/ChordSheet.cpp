@@ -77,27 +77,29 @@ bool startsWith (const std::u32string& text, const std::u32string& prefix)
 }
 
 // The chords in square brackets of a line, each pair scanned from just after the previous one.
-std::vector<ParsedChord> bracketedChords (const std::u32string& line, int& unparsedTokens)
+std::vector<ParsedChord> bracketedChords (std::string_view line, int& unparsedTokens)
 {
     std::vector<ParsedChord> chords;
     size_t from = 0;
 
     for (;;)
     {
-        auto open = line.find (U'[', from);
-        if (open == std::u32string::npos)
+        auto open = line.find ('[', from);
+        if (open == std::string_view::npos)
             break;
 
-        auto close = line.find (U']', open + 1);
-        if (close == std::u32string::npos)
+        auto close = line.find (']', open + 1);
+        if (close == std::string_view::npos)
             break;
 
-        auto length = close - open - 1;
+        const auto inside = line.substr (open + 1, close - open - 1);
+        // Counted in characters; more than 10 of them take more than 10 bytes.
+        const auto length = inside.size() <= 4 * maxBracketedChordLength ? characterCount (inside) : inside.size();
         if (length >= 1 && length <= maxBracketedChordLength)
         {
             ParsedChord chord;
-            if (parseChord (fromCodePoints (line.data() + open + 1, line.data() + close), chord))
-                chords.push_back (chord);
+            if (parseChordView (inside, chord))
+                chords.push_back (std::move (chord));
             else
                 ++unparsedTokens;
         }
@@ -124,19 +126,19 @@ void appendChords (ParsedSheet& sheet, const std::vector<ParsedChord>& chords)
 }
 
 // A line whose words are mostly (at least 3 in 5) chords.
-bool readChordLine (ParsedSheet& sheet, const juce::String& line)
+bool readChordLine (ParsedSheet& sheet, std::string_view line)
 {
-    auto words = splitWords (line);
     std::vector<ParsedChord> chords;
+    juce::int64 wordCount = 0;
 
-    for (auto& word : words)
+    forEachWord (line, [&] (std::string_view word)
     {
+        ++wordCount;
         ParsedChord chord;
-        if (parseChord (word, chord))
-            chords.push_back (chord);
-    }
+        if (parseChordView (word, chord))
+            chords.push_back (std::move (chord));
+    });
 
-    const auto wordCount = (juce::int64) words.size();
     const auto chordCount = (juce::int64) chords.size();
 
     if (wordCount == 0 || chordCount == 0 || chordCount * 5 < wordCount * 3)
@@ -146,37 +148,71 @@ bool readChordLine (ParsedSheet& sheet, const juce::String& line)
     sheet.unparsedTokens += (int) (wordCount - chordCount);
     return true;
 }
+
+// The heading text of a line (see parseSheetHeading), empty when the line is none.
+std::string_view headingText (std::string_view line)
+{
+    auto text = trimmed (line);
+
+    while (! text.empty() && isHeadingOpening ((unsigned char) text.front()))
+        text.remove_prefix (1);
+
+    for (;;)
+    {
+        if (! text.empty() && isHeadingClosing ((unsigned char) text.back()))
+            text.remove_suffix (1);
+        else if (text.size() >= 3 && text.substr (text.size() - 3, 2) == "\xe2\x80"
+                 && (text.back() == '\x93' || text.back() == '\x94')) // en and em dash
+            text.remove_suffix (3);
+        else
+            break;
+    }
+
+    return trimmed (text);
+}
+
+const juce::String& sharedSectionName (size_t keywordIndex)
+{
+    static const auto names = []
+    {
+        std::array<juce::String, sheetHeadingKeywords.size()> all;
+        for (size_t i = 0; i < all.size(); ++i)
+            all[i] = sheetHeadingKeywords[i].sectionName;
+        return all;
+    }();
+
+    return names[keywordIndex];
+}
+
+// The keyword that the heading text starts with, or -1; texts longer than a
+// heading are not looked at.
+int headingKeyword (std::string_view heading)
+{
+    if (heading.empty() || heading.size() > 4 * (size_t) maxHeadingLength || characterCount (heading) > (size_t) maxHeadingLength)
+        return -1;
+
+    const auto folded = foldHeading (toCodePoints (stringOf (heading)));
+    auto& keywords = foldedKeywords();
+
+    for (size_t i = 0; i < keywords.size(); ++i)
+        if (startsWith (folded, keywords[i]))
+            return (int) i;
+
+    return -1;
+}
 } // namespace
 
 bool parseSheetHeading (const juce::String& line, juce::String& title, juce::String& sectionName)
 {
-    auto chars = toCodePoints (validUtf8 (line).trim());
-    size_t begin = 0, end = chars.size();
-
-    while (begin < end && isHeadingOpening (chars[begin]))
-        ++begin;
-
-    while (end > begin && isHeadingClosing (chars[end - 1]))
-        --end;
-
-    auto heading = fromCodePoints (chars.data() + begin, chars.data() + end).trim();
-    if (heading.isEmpty() || heading.length() > maxHeadingLength)
+    const auto valid = validUtf8 (line);
+    const auto heading = headingText (viewOf (valid));
+    const auto keyword = headingKeyword (heading);
+    if (keyword < 0)
         return false;
 
-    auto folded = foldHeading (toCodePoints (heading));
-    auto& keywords = foldedKeywords();
-
-    for (size_t i = 0; i < keywords.size(); ++i)
-    {
-        if (startsWith (folded, keywords[i]))
-        {
-            title = heading;
-            sectionName = sheetHeadingKeywords[i].sectionName;
-            return true;
-        }
-    }
-
-    return false;
+    title = stringOf (heading);
+    sectionName = sharedSectionName ((size_t) keyword);
+    return true;
 }
 
 void openSheetBlock (ParsedSheet& sheet, const juce::String& title, const juce::String& sectionName)
@@ -191,33 +227,34 @@ void openSheetBlock (ParsedSheet& sheet, const juce::String& title, const juce::
 ParsedSheet parseSheet (const juce::String& text)
 {
     ParsedSheet sheet;
+    const auto valid = validUtf8 (text);
 
-    for (auto& rawLine : juce::StringArray::fromLines (validUtf8 (text)))
+    forEachLine (viewOf (valid), [&sheet] (std::string_view rawLine)
     {
-        auto line = rawLine.trim();
-        if (line.isEmpty())
-            continue;
+        const auto line = trimmed (rawLine);
+        if (line.empty())
+            return;
 
-        juce::String title, sectionName;
-        if (parseSheetHeading (line, title, sectionName))
+        const auto heading = headingText (line);
+        if (const auto keyword = headingKeyword (heading); keyword >= 0)
         {
-            openSheetBlock (sheet, title, sectionName);
-            continue;
+            openSheetBlock (sheet, stringOf (heading), sharedSectionName ((size_t) keyword));
+            return;
         }
 
-        if (line.containsChar ('['))
+        if (line.find ('[') != std::string_view::npos)
         {
-            auto chords = bracketedChords (toCodePoints (line), sheet.unparsedTokens);
+            auto chords = bracketedChords (line, sheet.unparsedTokens);
             if (! chords.empty())
             {
                 appendChords (sheet, chords);
-                continue;
+                return;
             }
         }
 
         if (! readChordLine (sheet, line))
             ++sheet.lyricLines;
-    }
+    });
 
     auto& blocks = sheet.blocks;
     blocks.erase (std::remove_if (blocks.begin(), blocks.end(), [] (const SheetBlock& block) { return block.chords.empty(); }),

@@ -41,24 +41,30 @@ const ChordTypeInfo* findChordTypeBySuffix (const char* suffix)
 }
 
 // The canonical suffix of a quality spelt exactly as one alias, or nullptr.
-const char* suffixOfQuality (const std::u32string& quality)
+const char* suffixOfQuality (std::string_view quality)
 {
     for (auto& alias : chordAliases)
-    {
-        auto length = std::strlen (alias.alias);
-
-        if (quality.size() != length)
-            continue;
-
-        bool same = true;
-        for (size_t i = 0; i < length && same; ++i)
-            same = quality[i] == (char32_t) (unsigned char) alias.alias[i];
-
-        if (same)
+        if (quality == alias.alias)
             return alias.suffix;
-    }
 
     return nullptr;
+}
+
+// One name string per root and type, built once and shared by every chord of
+// that name (strings are reference-counted), so a long sheet or row holds no
+// string per chord.
+const juce::String& sharedChordName (int root, const ChordTypeInfo& type)
+{
+    static const auto names = []
+    {
+        std::array<juce::String, noteNames.size() * chordTypes.size()> all;
+        for (size_t r = 0; r < noteNames.size(); ++r)
+            for (size_t t = 0; t < chordTypes.size(); ++t)
+                all[r * chordTypes.size() + t] = juce::String (noteNames[r]) + chordTypes[t].suffix;
+        return all;
+    }();
+
+    return names[(size_t) root * chordTypes.size() + (size_t) (&type - chordTypes.data())];
 }
 
 } // namespace
@@ -84,29 +90,31 @@ juce::String chordName (int root, int type)
 
 bool parseChord (const juce::String& text, ParsedChord& chord)
 {
-    auto chars = toCodePoints (validUtf8 (text).trim());
+    const auto valid = validUtf8 (text);
+    return parseChordView (viewOf (valid), chord);
+}
+
+bool parseChordView (std::string_view validText, ParsedChord& chord)
+{
+    // Every mark, letter and suffix of the grammar is ASCII, so the bytes can be
+    // compared directly: a byte of a longer character never matches one.
+    const auto chars = trimmed (validText);
     size_t begin = 0, end = chars.size();
 
-    while (begin < end && isOneOf (chars[begin], openingBrackets))
+    while (begin < end && isOneOf ((unsigned char) chars[begin], openingBrackets))
         ++begin;
 
-    while (end > begin && isOneOf (chars[end - 1], closingMarks))
+    while (end > begin && isOneOf ((unsigned char) chars[end - 1], closingMarks))
         --end;
 
     if (begin == end)
         return false;
 
     // A bass note after a slash is dropped; a slash in first place is left to fail.
-    for (auto i = begin + 1; i < end; ++i)
-    {
-        if (chars[i] == '/')
-        {
-            end = i;
-            break;
-        }
-    }
+    if (auto slash = chars.find ('/', begin + 1); slash != std::string_view::npos && slash < end)
+        end = slash;
 
-    auto root = rootOfLetter (chars[begin]);
+    auto root = rootOfLetter ((unsigned char) chars[begin]);
     if (root < 0)
         return false;
 
@@ -135,7 +143,7 @@ bool parseChord (const juce::String& text, ParsedChord& chord)
 
     chord.root = root;
     chord.type = type->type;
-    chord.name = juce::String (noteNames[(size_t) root]) + type->suffix;
+    chord.name = sharedChordName (root, *type);
     return true;
 }
 

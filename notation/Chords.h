@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <string_view>
 
 namespace plexa
 {
@@ -88,5 +89,9 @@ juce::String chordName (int root, int type);
 // Reads a chord as typed, written in a row or pasted from a sheet. On failure
 // the record is left exactly as it was.
 bool parseChord (const juce::String& text, ParsedChord& chord);
+
+// The same over a view of valid UTF-8 (see TextReading.h), for readers that cut
+// one buffer. Chords of the same name share one name string.
+bool parseChordView (std::string_view validText, ParsedChord& chord);
 
 } // namespace plexa

@@ -3,6 +3,10 @@
 #include "notation/Chords.h"
 #include "notation/TextReading.h"
 
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+
 namespace plexa
 {
 namespace
@@ -39,46 +43,89 @@ void addHeaderLine (juce::StringArray& lines, const char* field, const juce::Str
         lines.add (juce::String (field) + "=" + onOneLine (value));
 }
 
-// Every number of a "loop=" value, in order; a piece without digits reads as 0.
-void collectLoopNumbers (const juce::String& value, std::vector<int>& numbers)
+bool equalsIgnoringAsciiCase (std::string_view text, std::string_view lowerCaseWord)
 {
-    for (auto p = value.getCharPointer();; ++p)
+    if (text.size() != lowerCaseWord.size())
+        return false;
+    for (size_t i = 0; i < text.size(); ++i)
     {
-        numbers.push_back (readInteger (p));
+        auto c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = (char) (c + ('a' - 'A'));
+        if (c != lowerCaseWord[i])
+            return false;
+    }
+    return true;
+}
 
-        while (! p.isEmpty() && *p != ',')
-            ++p;
+// The loop numbers of "loop=" values that can name a row: the others (0 for a
+// piece without digits, negative numbers) are dropped at once.
+void collectLoopNumbers (std::string_view value, std::vector<int>& numbers)
+{
+    size_t start = 0;
+    for (;;)
+    {
+        auto comma = value.find (',', start);
+        if (comma == std::string_view::npos)
+            comma = value.size();
 
-        if (p.isEmpty())
+        if (const auto n = readInteger (value.substr (start, comma - start)); n >= 1)
+            numbers.push_back (n);
+
+        if (comma == value.size())
             break;
+        start = comma + 1;
     }
 }
 
-void readHeaderLine (const juce::String& line, SongInfo& info, std::vector<int>& loopNumbers)
+// Equal names and chord rows share one string: a long file of repeated rows
+// then holds each text once. Only so many distinct texts are remembered.
+class SharedTexts
 {
-    auto equals = line.indexOfChar ('=');
-    if (equals < 0)
+public:
+    juce::String get (std::string_view text)
+    {
+        if (text.empty())
+            return {};
+        if (auto found = texts.find (text); found != texts.end())
+            return found->second;
+
+        auto string = stringOf (text);
+        if (texts.size() < maxRemembered)
+            texts.emplace (text, string);
+        return string;
+    }
+
+private:
+    static constexpr size_t maxRemembered = 4096;
+    std::unordered_map<std::string_view, juce::String> texts;
+};
+
+void readHeaderLine (std::string_view line, SongInfo& info, std::vector<int>& loopNumbers)
+{
+    auto equals = line.find ('=');
+    if (equals == std::string_view::npos)
         return;
 
-    auto key = asciiLowerCase (line.substring (0, equals).trim());
-    auto value = line.substring (equals + 1).trim();
+    const auto key = trimmed (line.substr (0, equals));
+    const auto value = trimmed (line.substr (equals + 1));
 
-    if (key == "name")        info.name = value;
-    else if (key == "style")  info.style = value;
-    else if (key == "tempo")  info.tempo = value;
-    else if (key == "key")    info.key = value;
-    else if (key == "meter")  info.meter = value;
-    else if (key == "mode")   info.autoMode = asciiLowerCase (value) == "auto";
-    else if (key == "loop")   collectLoopNumbers (value, loopNumbers);
+    if (equalsIgnoringAsciiCase (key, "name"))        info.name = stringOf (value);
+    else if (equalsIgnoringAsciiCase (key, "style"))  info.style = stringOf (value);
+    else if (equalsIgnoringAsciiCase (key, "tempo"))  info.tempo = stringOf (value);
+    else if (equalsIgnoringAsciiCase (key, "key"))    info.key = stringOf (value);
+    else if (equalsIgnoringAsciiCase (key, "meter"))  info.meter = stringOf (value);
+    else if (equalsIgnoringAsciiCase (key, "mode"))   info.autoMode = equalsIgnoringAsciiCase (value, "auto");
+    else if (equalsIgnoringAsciiCase (key, "loop"))   collectLoopNumbers (value, loopNumbers);
 }
 
-void readSectionLine (const juce::String& line, std::vector<SectionRow>& rows)
+void readSectionLine (std::string_view line, std::vector<SectionRow>& rows, SharedTexts& shared)
 {
-    auto close = line.indexOfChar (']');
-    if (close < 0)
+    auto close = line.find (']');
+    if (close == std::string_view::npos)
         return;
 
-    rows.push_back ({ line.substring (1, close).trim(), line.substring (close + 1).trim(), false });
+    rows.push_back ({ shared.get (trimmed (line.substr (1, close - 1))), shared.get (trimmed (line.substr (close + 1))), false });
 }
 } // namespace
 
@@ -118,9 +165,11 @@ juce::String writeZsng (const SongInfo& info, const std::vector<SectionRow>& row
 
 bool readZsng (const juce::String& text, SongInfo& info, std::vector<SectionRow>& rows, juce::String& error)
 {
-    auto lines = juce::StringArray::fromLines (validUtf8 (text));
+    const auto valid = validUtf8 (text);
+    const auto all = viewOf (valid);
+    const auto firstLine = all.substr (0, all.find_first_of ("\r\n"));
 
-    if (lines.isEmpty() || ! lines[0].trim().startsWith (magicPrefix))
+    if (all.empty() || trimmed (firstLine).substr (0, 4) != magicPrefix)
     {
         error = missingMagicError();
         return false;
@@ -129,22 +178,27 @@ bool readZsng (const juce::String& text, SongInfo& info, std::vector<SectionRow>
     info = {};
     rows.clear();
     std::vector<int> loopNumbers;
+    SharedTexts shared;
+    bool first = true;
 
-    for (int i = 1; i < lines.size(); ++i)
+    forEachLine (all, [&] (std::string_view rawLine)
     {
-        auto line = lines[i].trim();
+        if (std::exchange (first, false))
+            return;
 
-        if (line.isEmpty() || line.startsWithChar ('#'))
-            continue;
+        const auto line = trimmed (rawLine);
 
-        if (line.startsWithChar ('['))
-            readSectionLine (line, rows);
+        if (line.empty() || line.front() == '#')
+            return;
+
+        if (line.front() == '[')
+            readSectionLine (line, rows, shared);
         else
             readHeaderLine (line, info, loopNumbers);
-    }
+    });
 
     for (auto n : loopNumbers)
-        if (n >= 1 && (size_t) n <= rows.size())
+        if ((size_t) n <= rows.size())
             rows[(size_t) n - 1].loop = true;
 
     if (rows.empty())

@@ -7,11 +7,6 @@ namespace plexa
 {
 namespace
 {
-bool isWordBreak (juce::juce_wchar c)
-{
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
-}
-
 // The bytes of the UTF-8 sequence at the start of bytes: a whole character
 // (complete is set), or the longest start of one before it breaks off, at least
 // one byte, which a reader replaces by one U+FFFD.
@@ -87,21 +82,7 @@ juce::StringArray splitWords (const juce::String& line)
 {
     juce::StringArray words;
     const auto text = validUtf8 (line);
-    auto p = text.getCharPointer();
-
-    while (! p.isEmpty())
-    {
-        while (! p.isEmpty() && isWordBreak (*p))
-            ++p;
-
-        auto start = p;
-        while (! p.isEmpty() && ! isWordBreak (*p))
-            ++p;
-
-        if (p != start)
-            words.add (juce::String (start, p));
-    }
-
+    forEachWord (viewOf (text), [&words] (std::string_view word) { words.add (stringOf (word)); });
     return words;
 }
 
@@ -133,19 +114,19 @@ int readInteger (const juce::String& text)
     return readInteger (text.getCharPointer());
 }
 
-int readInteger (juce::CharPointer_UTF8 text)
+namespace
 {
-    auto p = text.findEndOfWhitespace();
-    const bool negative = *p == '-';
-    if (negative)
-        ++p;
-
+// Digits from p up to the first non-digit (or end), held to the int range
+// instead of wrapping around.
+template <typename Next>
+int accumulateDigits (bool negative, Next&& nextCharacter)
+{
     // Accumulated as a negative number so that the int minimum fits too.
     constexpr auto lowest = std::numeric_limits<int>::min();
     int value = 0;
     bool saturated = false;
 
-    for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+    for (auto c = nextCharacter(); c >= '0' && c <= '9'; c = nextCharacter())
     {
         auto digit = (int) (c - '0');
 
@@ -162,6 +143,97 @@ int readInteger (juce::CharPointer_UTF8 text)
         return std::numeric_limits<int>::max();
 
     return -value;
+}
+
+bool isWhiteSpaceAt (const char* p)
+{
+    return juce::CharacterFunctions::isWhitespace (*juce::CharPointer_UTF8 (p));
+}
+
+// The start of the character whose last byte is just before end.
+const char* startOfLastCharacter (const char* begin, const char* end)
+{
+    auto p = end - 1;
+    while (p > begin && (((unsigned char) *p) & 0xC0) == 0x80)
+        --p;
+    return p;
+}
+
+std::size_t lengthOfCharacterAt (const char* p)
+{
+    const auto lead = (unsigned char) *p;
+    return lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+}
+} // namespace
+
+int readInteger (juce::CharPointer_UTF8 text)
+{
+    auto p = text.findEndOfWhitespace();
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+
+    bool first = true;
+    return accumulateDigits (negative, [&]
+    {
+        if (! first)
+            ++p;
+        first = false;
+        return *p;
+    });
+}
+
+int readInteger (std::string_view text)
+{
+    const auto* p = text.data();
+    const auto* end = p + text.size();
+    while (p < end && isWhiteSpaceAt (p))
+        p += lengthOfCharacterAt (p);
+
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+
+    return accumulateDigits (negative, [&]() -> char { return p < end ? *p++ : '\0'; });
+}
+
+std::string_view viewOf (const juce::String& validText)
+{
+    return { validText.toRawUTF8(), validText.getNumBytesAsUTF8() };
+}
+
+juce::String stringOf (std::string_view validText)
+{
+    if (validText.empty())
+        return {};
+    return juce::String (juce::CharPointer_UTF8 (validText.data()), juce::CharPointer_UTF8 (validText.data() + validText.size()));
+}
+
+std::string_view trimmed (std::string_view text)
+{
+    const auto* begin = text.data();
+    const auto* end = begin + text.size();
+
+    while (begin < end && isWhiteSpaceAt (begin))
+        begin += lengthOfCharacterAt (begin);
+
+    while (end > begin)
+    {
+        const auto* last = startOfLastCharacter (begin, end);
+        if (! isWhiteSpaceAt (last))
+            break;
+        end = last;
+    }
+
+    return { begin, (std::size_t) (end - begin) };
+}
+
+std::size_t characterCount (std::string_view text)
+{
+    std::size_t count = 0;
+    for (auto c : text)
+        count += (((unsigned char) c) & 0xC0) != 0x80 ? 1 : 0;
+    return count;
 }
 
 juce::String asciiLowerCase (const juce::String& text)

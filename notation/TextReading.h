@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <string>
+#include <string_view>
 
 namespace plexa
 {
@@ -32,5 +33,56 @@ juce::String asciiLowerCase (const juce::String& text);
 // The text's characters, for scanning by index in linear time.
 std::u32string toCodePoints (const juce::String& text);
 juce::String fromCodePoints (const char32_t* begin, const char32_t* end);
+
+// Readers cut one buffer of valid UTF-8 (validUtf8's result) into views
+// instead of making a string per piece. The views stay valid while the string
+// they were taken from lives.
+std::string_view viewOf (const juce::String& validText);
+juce::String stringOf (std::string_view validText);
+
+// As juce::String::trim: white space by the framework's test, at both ends.
+std::string_view trimmed (std::string_view validText);
+
+// The view's characters, as juce::String::length counts them.
+std::size_t characterCount (std::string_view validText);
+
+// readInteger over the view alone.
+int readInteger (std::string_view validText);
+
+// Calls forEach with each line, cut as juce::StringArray::fromLines cuts them
+// (line feed, carriage return and line feed, or a lone carriage return).
+template <typename ForEach>
+void forEachLine (std::string_view text, ForEach&& forEach)
+{
+    std::size_t start = 0;
+    while (start < text.size())
+    {
+        auto end = text.find_first_of ("\r\n", start);
+        if (end == std::string_view::npos)
+            end = text.size();
+        forEach (text.substr (start, end - start));
+        start = end;
+        if (start < text.size())
+            start += text[start] == '\r' && start + 1 < text.size() && text[start + 1] == '\n' ? 2 : 1;
+    }
+}
+
+// Calls forEach with each word of a line, as splitWords cuts them.
+template <typename ForEach>
+void forEachWord (std::string_view line, ForEach&& forEach)
+{
+    std::size_t i = 0;
+    const auto isBreak = [] (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (i < line.size())
+    {
+        while (i < line.size() && isBreak (line[i]))
+            ++i;
+        const auto start = i;
+        while (i < line.size() && ! isBreak (line[i]))
+            ++i;
+        if (i > start)
+            forEach (line.substr (start, i - start));
+    }
+}
 
 } // namespace plexa

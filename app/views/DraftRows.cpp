@@ -39,6 +39,23 @@ juce::String draftSectionName (const juce::String& typed)
     return typed.removeCharacters ("]\r\n").trim();
 }
 
+DraftChordEditor::DraftChordEditor()
+{
+    setCaretVisible (false);
+}
+
+void DraftChordEditor::focusGained (FocusChangeType cause)
+{
+    setCaretVisible (true);
+    juce::TextEditor::focusGained (cause);
+}
+
+void DraftChordEditor::focusLost (FocusChangeType cause)
+{
+    juce::TextEditor::focusLost (cause);
+    setCaretVisible (false);
+}
+
 void DraftRows::rebuild()
 {
     const ActivityScope scope (messageActivity, "rebuild");
@@ -67,7 +84,7 @@ DraftRows::RowEditor DraftRows::makeRow (size_t index, const SectionRow& section
     styleBox (*row.name, juce::Label::backgroundColourId, juce::Label::outlineColourId);
     row.name->onTextChange = [this, index] { nameEdited (index); };
 
-    row.chords = std::make_unique<juce::TextEditor>();
+    row.chords = std::make_unique<DraftChordEditor>();
     row.chords->setMultiLine (false);
     row.chords->setReturnKeyStartsNewLine (false);
     row.chords->setFont (juce::Font (12.5f));

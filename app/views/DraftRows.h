@@ -19,6 +19,16 @@ juce::String barsText (double bars);
 // hold in a name: "]" ends the name there, a line break ends the line.
 juce::String draftSectionName (const juce::String& typed);
 
+// A row's chord editor. Only the focused one has a caret: every caret runs a
+// timer, and a song of thousands of sections would flood the message loop.
+class DraftChordEditor : public juce::TextEditor
+{
+public:
+    DraftChordEditor();
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+};
+
 // The per-section editor rows of the song page: name, chord row, length, removal.
 class DraftRows : public juce::Component
 {
@@ -27,7 +37,7 @@ public:
     struct RowEditor
     {
         std::unique_ptr<juce::Label> name;
-        std::unique_ptr<juce::TextEditor> chords;
+        std::unique_ptr<DraftChordEditor> chords;
         std::unique_ptr<juce::Label> bars;
         std::unique_ptr<juce::TextButton> remove;
     };

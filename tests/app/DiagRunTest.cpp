@@ -147,8 +147,9 @@ TEST_F (DiagRun, PlaysAtLeastThreeSecondsThenDumpsBesideItsHangReportFile)
     EXPECT_EQ (c.hangWatch.reportFile, folder.getChildFile ("hang_report.txt"));
 
     ASSERT_TRUE (pumpUntil ([&] { return out.loadFileAsString().startsWith ("bpm="); }, 30000));
-    // 1200 + 400 + 3000 ms at the least; a busy machine only makes it later.
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 4600.0);
+    // 1200 + 400 + 3000 ms; timers may fire a few ms early, a busy machine only makes it later.
+    // A play of the 1 s asked for would end before 2700 ms.
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 4500.0);
     EXPECT_TRUE (c.followToggle.getToggleState());
     {
         const juce::ScopedLock sl (c.arr.lock);

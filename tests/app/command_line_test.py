@@ -99,6 +99,10 @@ class Run:
         self.folder = folder
         home = os.path.join(folder, "home")
         os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
+        # The automatic update check asks a closed local port, never the built-in server.
+        os.makedirs(os.path.join(home, ".config", "Velkoran"), exist_ok=True)
+        with open(os.path.join(home, ".config", "Velkoran", "update_url.txt"), "w") as f:
+            f.write("http://127.0.0.1:9/manifest.txt")
         env = dict(os.environ, HOME=home, TMPDIR=os.path.join(home, "tmp"))
         self.log = open(os.path.join(folder, "program.log"), "wb")
         self.started = time.monotonic()
@@ -281,8 +285,8 @@ class WithTheSimulatedDevice(ProgramTest):
         self.write("song.zsng", SONG)
         run = self.start(SIMULATED, "--diag", "song.zsng", "out.txt", "4")
         self.assert_quits(run, 0, timeout=60)
-        # 1200 + 400 + 4000 + 300 ms; a busy machine only makes it later.
-        self.assertGreaterEqual(run.elapsed(), 5.9)
+        # 1200 + 400 + 4000 + 300 ms; timers may fire a little early, a busy machine only later.
+        self.assertGreaterEqual(run.elapsed(), 5.7)
         self.assertFalse(os.path.exists(self.path("hang_report.txt")))
 
         raw = self.read("out.txt")
@@ -330,7 +334,7 @@ class WithTheSimulatedDevice(ProgramTest):
         self.write("song.zsng", SONG)
         run = self.start(SIMULATED, "--diag", "song.zsng", "missing/out.txt", "1")
         self.assert_quits(run, 1, timeout=60)
-        self.assertGreaterEqual(run.elapsed(), 4.9)
+        self.assertGreaterEqual(run.elapsed(), 4.7)
         self.assertFalse(os.path.exists(self.path("missing")))
 
     def test_a_file_that_is_not_a_song_is_reported_in_the_dump(self):

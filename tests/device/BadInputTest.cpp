@@ -143,9 +143,13 @@ TEST_F (BadInput, RepliesWaitingForAStalledMessageThreadHoldNoMoreThanTheirBudge
 
     // Short SD lines: the cost of the queued call itself outweighs the text.
     const auto line = messageOf (longSysEx ({ 0x7D, 0x0D }, 104, 'q'));
-    for (int i = 0; i < 80000; ++i)
-        connected.device.sendMessage (line);
-    ASSERT_TRUE (waitForMarkerBar (connected.device, lastBar, 5));
+    // In batches that fit the input's buffer, each handled before the next.
+    for (int batch = 0; batch < 8; ++batch)
+    {
+        for (int i = 0; i < 10000; ++i)
+            connected.device.sendMessage (line);
+        ASSERT_TRUE (waitForMarkerBar (connected.device, lastBar, 10 + batch));
+    }
 
     const auto held = (double) heapInUse() - (double) before;
     constexpr double budget = 8.0 * 1024 * 1024;

@@ -79,6 +79,8 @@ TEST (ReadManifest, BadManifestsEndInTheirTexts)
         { "entry an array", R"({"apps": {"plexa-studio": ["2.0"]}})", unreadable },
         { "nested 10,000 deep", deep, unreadable },
         { "entry nested 10,000 deep", deepObject, unreadable },
+        { "a number too long to hold", R"({"apps": {"plexa-studio": {"version": 123456789012345678901234, "url": "u"}}})", unreadable },
+        { "an exponent too long to hold", R"({"apps": {"plexa-studio": {"version": "2", "url": "u", "n": 1.5e+2222222222}}})", unreadable },
         { "url missing", R"({"apps": {"plexa-studio": {"version": "2.0"}}})", incomplete },
         { "url empty", R"({"apps": {"plexa-studio": {"version": "2.0", "url": "  "}}})", incomplete },
         { "version missing", R"({"apps": {"plexa-studio": {"url": "http://h/x"}}})", incomplete },
@@ -102,6 +104,14 @@ TEST (ReadManifest, NumbersAreReadInTheirTextForm)
     EXPECT_EQ (info.url, "17");
     EXPECT_EQ (info.sha256, "123");
     EXPECT_EQ (info.notes, "1.5");
+}
+
+TEST (ReadManifest, LongDigitRunsInsideTextsAreFine)
+{
+    const auto info = lumo::readManifest (R"({"apps": {"plexa-studio": {"version": "1.123456789012345678901234", "url": "u",
+                                              "big": 123456789012345678, "tiny": 1e-300}}})",
+                                          "plexa-studio");
+    EXPECT_TRUE (info.ok) << info.error;
 }
 
 TEST (ReadManifest, AVeryLongVersionIsKeptWithoutHarm)

@@ -3,10 +3,12 @@
 #include "notation/Chords.h"
 #include "notation/Sections.h"
 #include "notation/SongFile.h"
+#include "tests/support/HeapInUse.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <random>
 
 namespace plexa
@@ -122,6 +124,36 @@ TEST (BadInput, aChordPastTheIntRangeIsDroppedSoChangesStayInsideTheRow)
     EXPECT_LT (row.changes.back().beat, row.totalBeats);
     for (size_t i = 1; i < row.changes.size(); ++i)
         ASSERT_LT (row.changes[i - 1].beat, row.changes[i].beat) << i;
+}
+
+// A chord, heading or row every few bytes: what a parser keeps must not be a
+// string per piece (equal chord names and rows share one string).
+TEST (BadInput, denseTextsKeepFewerThanTenBytesPerByteOnceRead)
+{
+    constexpr int size = 4 << 20;
+    const auto keptPerByte = [] (const juce::String& text, const std::function<void()>& read)
+    {
+        const auto before = (double) test::heapInUse();
+        read();
+        return ((double) test::heapInUse() - before) / text.getNumBytesAsUTF8();
+    };
+
+    const auto row = juce::String::repeatedString ("C:1 ", size / 4);
+    ParsedRow parsedRow;
+    EXPECT_LT (keptPerByte (row, [&] { parsedRow = parseRow (row); }), 10.0);
+    EXPECT_EQ (parsedRow.changes.size(), (size_t) size / 4);
+
+    const auto sheet = juce::String::repeatedString ("[Am]\n", size / 5);
+    ParsedSheet parsedSheet;
+    EXPECT_LT (keptPerByte (sheet, [&] { parsedSheet = parseSheet (sheet); }), 10.0);
+    EXPECT_EQ (parsedSheet.chordLines, size / 5);
+
+    const auto song = "ZSNG1\n" + juce::String::repeatedString ("[A] C\n", size / 6);
+    SongInfo info;
+    std::vector<SectionRow> rows;
+    juce::String error;
+    EXPECT_LT (keptPerByte (song, [&] { readZsng (song, info, rows, error); }), 10.0);
+    EXPECT_EQ (rows.size(), (size_t) size / 6);
 }
 
 } // namespace

@@ -12,7 +12,8 @@
 #endif
 
 #if defined(PLEXA_SANITIZER_HEAP)
- #include <sanitizer/allocator_interface.h>
+// The sanitizer runtime's own count; not every compiler ships its header.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #else
  #include <malloc.h>
 #endif
