@@ -243,6 +243,11 @@ private:
     void wireConnectionRow();
     void askForStyleList();
     void checkStyleRequestTimeout();
+    void stateReceived (const DeviceState& state);
+
+    // Reports that arrive faster than they are shown: only the newest is applied.
+    DeviceState pendingState;
+    bool stateApplyPending = false;
 
     // Transport bar, section buttons and chord panel.
     void wireTransportRow();
