@@ -51,7 +51,7 @@ if [ "$run_tsan" != 0 ]; then
     echo "== window concurrency tests under ThreadSanitizer (at ${SECONDS} s)"
     configure build-tsan-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_SANITIZE=thread
     cmake --build build-tsan-app -j "$jobs" --target app_tests
-    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 suppressions=$root/tests/tsan-window.supp" \
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir build-tsan-app --output-on-failure -L concurrency -R '^app_concurrency$' || status=1
 fi
 
