@@ -2,6 +2,8 @@
 
 #include "app/Palette.h"
 #include "app/views/PlexaComponent.h"
+#include "device/JuceMidiPorts.h"
+#include "lumo/Updater.h"
 
 namespace plexa
 {
@@ -9,11 +11,25 @@ namespace
 {
 const char* const applicationName = "Velkoran Plexa Studio";
 const char* const applicationVersion = "1.1.27";
+const char* const updaterKey = "plexa-studio";
+
+// A check or download under way is aborted at quit; its thread gets this long to end.
+constexpr int updaterStopMs = 3000;
 
 constexpr int minimumWidth = 1100;
 constexpr int minimumHeight = 700;
 constexpr int maximumSize = 10000;
 } // namespace
+
+PlexaApp::PlexaApp()
+    : PlexaApp ([] { return std::make_shared<JuceMidiPorts>(); })
+{
+}
+
+PlexaApp::PlexaApp (PortLayerFactory portLayerFactory)
+    : makePortLayer (std::move (portLayerFactory))
+{
+}
 
 const juce::String PlexaApp::getApplicationName()
 {
@@ -41,16 +57,26 @@ void PlexaApp::initialise (const juce::String&)
     const auto title = getApplicationName() + " " + getApplicationVersion();
     auto window = std::make_unique<Window> (title, palette::bg, juce::DocumentWindow::allButtons, true);
     window->setUsingNativeTitleBar (true);
-    window->setContentOwned (new PlexaComponent(), true);
+    window->setContentOwned (new PlexaComponent (makePortLayer()), true);
     window->setResizable (true, false);
     window->setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     window->centreWithSize (window->getWidth(), window->getHeight());
     window->setVisible (true);
     mainWindow = std::move (window);
+
+    // Updater: identity, right click on the status line, automatic check shortly after start.
+    lumo::setUpdaterIdentity (updaterKey, applicationVersion);
+    if (auto* content = dynamic_cast<PlexaComponent*> (mainWindow->getContentComponent()))
+        lumo::attachManualCheck (content->statusLabel);
+    lumo::scheduleAutoCheck (3000);
+
+    actOnCommandLine (getCommandLineParameterArray());
 }
 
 void PlexaApp::shutdown()
 {
+    // No update thread outlives the message loop.
+    lumo::stopUpdater (updaterStopMs);
     // The window and its content go first; the look outlives everything that draws with it.
     mainWindow = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);

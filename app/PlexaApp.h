@@ -1,9 +1,11 @@
 #pragma once
 
+#include "device/MidiPorts.h"
 #include "lumo/DarkLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <memory>
 
 namespace plexa
@@ -13,7 +15,12 @@ namespace plexa
 class PlexaApp : public juce::JUCEApplication
 {
 public:
-    PlexaApp() = default;
+    // Makes the port layer the main window reaches the device through.
+    using PortLayerFactory = std::function<std::shared_ptr<MidiPorts>()>;
+
+    // The operating system's MIDI ports.
+    PlexaApp();
+    explicit PlexaApp (PortLayerFactory portLayerFactory);
 
     const juce::String getApplicationName() override;
     const juce::String getApplicationVersion() override;
@@ -24,6 +31,9 @@ public:
 
     // Quits at once: there is nothing to ask the user first.
     void systemRequestedQuit() override;
+
+    // The last step of the start: a diagnostic run or a song to open, as the arguments ask.
+    void actOnCommandLine (const juce::StringArray& arguments);
 
     // The main window; it holds one PlexaComponent.
     class Window : public juce::DocumentWindow
@@ -42,6 +52,7 @@ private:
     std::unique_ptr<lumo::DarkLook> look;
     std::unique_ptr<Window> mainWindow;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    PortLayerFactory makePortLayer;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlexaApp)
 };

@@ -38,6 +38,8 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     wireLinkAndPlayer();
 
     buildTopRows();
+    wireConnectionRow();
+    wireTransportRow();
     // A stored offset outside the slider's range reaches the player clamped.
     alignSlider.setValue (properties.getUserSettings()->getIntValue ("followOffset", 0), juce::dontSendNotification);
     {
@@ -48,17 +50,26 @@ PlexaComponent::PlexaComponent (std::shared_ptr<MidiPorts> portLayer)
     buildStylePanel();
     buildTabs();
     buildSectionsPage();
+    wireSectionButtons();
     buildChordsPage();
     buildSongPage();
     buildLogPage();
+    wireLogPage();
     buildChordPanel();
+    wireChordPanel();
 
     setWantsKeyboardFocus (true);
+    refreshPorts();
+    refreshSectionButtons();
+    refreshChordButtons();
+    refreshTimeline();
+    refreshDraft();
 
     startTimerHz (4);
     setSize (1440, 900);
 
     hangWatch.reportFile = hangReportFile();
+    hangWatch.diagnostics = [this] { return diagnosticsText(); };
     hangWatch.startThread();
 }
 
@@ -77,6 +88,8 @@ void PlexaComponent::wireLinkAndPlayer()
     link.onBeat = [this] (int beat) { arr.onSyncBeat (beat); };
     link.onSection = [this] (int code) { arr.onSyncSection (code); };
     link.onPedal = [this] (int direction) { arr.pedalStep (direction); };
+    link.onStyleList = [this] (const std::vector<StyleItem>& list) { styleListReceived (list); };
+    link.onState = [this] (const DeviceState& state) { applyState (state); };
 
     // The player may report from the MIDI input thread while holding its lock:
     // the line is only posted, and a line still queued when the component goes
@@ -108,19 +121,7 @@ bool PlexaComponent::keyPressed (const juce::KeyPress& key)
 void PlexaComponent::timerCallback()
 {
     hangWatch.lastHeartbeatMs.store (juce::Time::getMillisecondCounterHiRes());
-}
-
-void PlexaComponent::handleAsyncUpdate()
-{
-}
-
-int PlexaComponent::getNumRows()
-{
-    return (int) styles.size();
-}
-
-void PlexaComponent::paintListBoxItem (int, juce::Graphics&, int, int, bool)
-{
+    checkStyleRequestTimeout();
 }
 
 } // namespace plexa

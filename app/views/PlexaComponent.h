@@ -1,6 +1,10 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/views/ChordPicker.h"
+#include "app/views/DraftRows.h"
+#include "app/views/QueueView.h"
+#include "app/views/TimelineView.h"
 #include "device/DeviceLink.h"
 #include "notation/ChordRow.h"
 #include "notation/Sections.h"
@@ -57,18 +61,17 @@ public:
     class BeatDots : public juce::Component
     {
     public:
+        void paint (juce::Graphics& g) override;
+
         int current = -1;
     };
 
-    // The chord queue shown in `queueViewport`.
-    class QueueView : public juce::Component
-    {
-    };
+    // The chord queue and the chord picker live in files of their own.
+    using QueueView = ::plexa::QueueView;
+    using ChordPicker = ::plexa::ChordPicker;
 
     // The per-section editor rows of the song page.
-    class DraftRows : public juce::Component
-    {
-    };
+    using DraftRows = plexa::DraftRows;
 
     PlexaComponent();
     // Reaches the device through the given ports instead of the system's.
@@ -84,6 +87,7 @@ public:
 
     int getNumRows() override;
     void paintListBoxItem (int rowNumber, juce::Graphics& g, int width, int height, bool rowIsSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent& event) override;
 
     // Stamps the text with the time of day, keeps it in `logLines`, appends it
     // to the log tab and shows it in the status line. Message thread only.
@@ -97,29 +101,58 @@ public:
     // Connection and style list.
     void refreshPorts();
     void connect();
+    void pullStyles();
+    void styleListReceived (const std::vector<StyleItem>& list);
+    void applyState (const DeviceState& state);
 
     // Transport bar, section buttons and chord panel.
     void refreshSectionButtons();
     void refreshChordButtons();
+    void followOffsetChanged();
 
     // Timeline wiring.
     void refreshTimeline();
     void refreshStatus();
 
-    // Chord queue: placing the next queued chord.
+    // Chord queue: extraction, the queue cursor and placing the next queued chord.
+    void extractSheet();
+    void setQueueIdx (int index);
     void placeAt (int section, int beat);
     void onChipDropped (int section, int beat, int chipIndex);
+    void duplicateSelected();
+    void deleteSelected();
+    void enterChord();
+    void addSection();
+    void addSectionFromClipboard();
 
     // Chord picker and section menu.
     void showChordPicker (int section, int beat, const Change* change, juce::Point<int> screenPosition);
     void showSectionMenu (int section, juce::Point<int> screenPosition);
+    // The section menu's result: the chosen item id, 0 when dismissed.
+    void sectionMenuChosen (int section, int itemId);
 
     // Song tab.
     void refreshDraft();
     void setMeter (const juce::String& text, bool fromDevice);
+    void refreshSongSummary();
+    void addDraftSection();
+    void clearDraft();
 
-    // Opening and saving songs.
+    // Opening and saving songs; the completions take the chosen file, or none when cancelled.
     void openZsng (const juce::File& file);
+    void saveZsngDialog();
+    void openZsngDialog();
+    void openZsngChosen (const juce::File& result);
+    void saveZsng (const juce::File& result, const SongInfo& info, const std::vector<SectionRow>& rows);
+    SongInfo gatherSongInfo();
+    void applySongInfo (const SongInfo& info);
+    juce::String selectedStyleName();
+    juce::File songDialogFolder();
+
+    // Diagnostics: the watchdog's state text, the log tab's SD listing and the unattended run.
+    juce::String diagnosticsText();
+    void sdTextReceived (const juce::String& line);
+    void runDiag (const juce::File& song, const juce::File& out, int seconds);
 
     // Widget helpers.
     static juce::String utf8 (const char* text);
@@ -174,7 +207,7 @@ public:
     juce::TextButton addSectionButton { "+ Ekle" }, addFromClipboardButton { "+ Panodan" };
     juce::Label selectedChordLabel, selectedChordTitle, cursorLabel;
     juce::Viewport timelineViewport;
-    juce::Component timeline;
+    TimelineView timeline { &arr };
 
     std::array<juce::Label, 6> songFieldLabels;
     juce::ComboBox meterBox;
@@ -199,6 +232,24 @@ public:
 
 private:
     void wireLinkAndPlayer();
+    void wireChordQueue();
+    void clearSheetAndQueue();
+
+    // Connection and style list.
+    void wireConnectionRow();
+    void askForStyleList();
+    void checkStyleRequestTimeout();
+
+    // Transport bar, section buttons and chord panel.
+    void wireTransportRow();
+    void wireSectionButtons();
+    void wireChordPanel();
+    void startPlaying();
+    void tempoChanged();
+    void followToggled();
+    void pedalToggled();
+    void sectionButtonClicked (const SectionButtonRow& row);
+    void playChordFromPanel (int root, int type);
 
     // Construction steps that give the widgets their looks and parents.
     void buildTopRows();
@@ -207,8 +258,20 @@ private:
     void buildSectionsPage();
     void buildChordsPage();
     void buildSongPage();
+    void wireSongPage();
     void buildLogPage();
     void buildChordPanel();
+
+    // Timeline: the view's callbacks.
+    void wireTimeline();
+
+    // Diagnostics: the log tab's buttons and the steps of the unattended run.
+    void wireLogPage();
+    void appendToLogView (const juce::String& text);
+    void diagStartPlaying (const juce::File& song, const juce::File& out, int seconds);
+    void diagPlay (const juce::File& out, int seconds);
+    void diagWaitThenStop (const juce::File& out, juce::int64 remainingMs);
+    void diagStopAndDump (const juce::File& out);
 
     void layoutHeader (juce::Rectangle<int>& area);
     void layoutStylePanel (juce::Rectangle<int> panel);

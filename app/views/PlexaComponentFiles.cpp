@@ -1,10 +1,131 @@
 #include "app/views/PlexaComponent.h"
 
+#include "app/views/SongDialogs.h"
+#include "tracing/ActivityScope.h"
+
 namespace plexa
 {
 
-void PlexaComponent::openZsng (const juce::File&)
+namespace
 {
+constexpr const char* lastDirKey = "lastDir";
+constexpr int chordsTab = 1;
+} // namespace
+
+void PlexaComponent::openZsng (const juce::File& file)
+{
+    const ActivityScope scope (messageActivity, "openZsng");
+
+    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    SongInfo info;
+    std::vector<SectionRow> rows;
+    juce::String error;
+
+    if (! readZsng (text, info, rows, error))
+    {
+        setStatus (file.getFileName() + ": " + error, true);
+        return;
+    }
+
+    // The meter comes first, so that its line, if any, precedes the load line.
+    applySongInfo (info);
+
+    const auto count = rows.size();
+    {
+        const juce::ScopedLock sl (arr.lock);
+        arr.sections = std::move (rows);
+        arr.arrIdx = 0;
+        arr.resetFollow();
+    }
+    refreshTimeline();
+    refreshDraft();
+    tabs.setCurrentTabIndex (chordsTab);
+    log (".zsng yuklendi: " + file.getFileName() + " (" + juce::String ((juce::int64) count) + utf8 (" bölüm)"));
+}
+
+juce::File PlexaComponent::songDialogFolder()
+{
+    return plexa::songDialogFolder (properties.getUserSettings()->getValue (lastDirKey));
+}
+
+void PlexaComponent::saveZsngDialog()
+{
+    std::vector<SectionRow> rows;
+    {
+        const juce::ScopedLock sl (arr.lock);
+        rows = arr.sections;
+    }
+
+    if (rows.empty())
+    {
+        setStatus (utf8 ("Önce en az bir bölüm ekle."), true);
+        return;
+    }
+
+    const auto info = gatherSongInfo();
+    const auto dialog = saveSongDialog (info.name, songDialogFolder());
+
+    // What is saved is fixed now: edits made while the dialog is open are not.
+    chooser = std::make_unique<juce::FileChooser> (dialog.title, dialog.initial, dialog.pattern, true, false, nullptr);
+    chooser->launchAsync (dialog.flags,
+                          [safeThis = juce::Component::SafePointer<PlexaComponent> (this), info, rows] (
+                              const juce::FileChooser& done)
+                          {
+                              if (auto* component = safeThis.getComponent())
+                                  component->saveZsng (done.getResult(), info, rows);
+                          });
+}
+
+void PlexaComponent::openZsngDialog()
+{
+    const auto dialog = openSongDialog (songDialogFolder());
+
+    chooser = std::make_unique<juce::FileChooser> (dialog.title, dialog.initial, dialog.pattern, true, false, nullptr);
+    chooser->launchAsync (dialog.flags,
+                          [safeThis = juce::Component::SafePointer<PlexaComponent> (this)] (const juce::FileChooser& done)
+                          {
+                              if (auto* component = safeThis.getComponent())
+                                  component->openZsngChosen (done.getResult());
+                          });
+}
+
+void PlexaComponent::openZsngChosen (const juce::File& result)
+{
+    if (result == juce::File())
+        return;
+
+    properties.getUserSettings()->setValue (lastDirKey, result.getParentDirectory().getFullPathName());
+    openZsng (result);
+}
+
+SongInfo PlexaComponent::gatherSongInfo()
+{
+    SongInfo info;
+    info.name = songNameEditor.getText().trim();
+    info.key = songKeyEditor.getText().trim();
+    info.tempo = songTempoEditor.getText().trim();
+    info.style = songStyleEditor.getText().trim();
+    info.meter = meterBox.getText().trim();
+    info.autoMode = modeBox.getSelectedId() == 2;
+    return info;
+}
+
+void PlexaComponent::applySongInfo (const SongInfo& info)
+{
+    songNameEditor.setText (info.name, false);
+    songKeyEditor.setText (info.key, false);
+    songTempoEditor.setText (info.tempo, false);
+    songStyleEditor.setText (info.style, false);
+    modeBox.setSelectedId (info.autoMode ? 2 : 1, juce::dontSendNotification);
+    setMeter (info.meter.isEmpty() ? juce::String ("4/4") : info.meter, false);
+}
+
+juce::String PlexaComponent::selectedStyleName()
+{
+    for (const auto& style : styles)
+        if (style.id == selectedStyleId)
+            return style.name;
+    return {};
 }
 
 } // namespace plexa

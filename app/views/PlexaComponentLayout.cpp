@@ -216,6 +216,9 @@ void PlexaComponent::buildChordsPage()
 
     timelineViewport.setViewedComponent (&timeline, false);
     timelineViewport.setScrollBarsShown (true, false);
+    wireTimeline();
+
+    wireChordQueue();
 
     addAllVisible (chordsPage, { &sheetEditor, &extractButton, &sheetClearButton, &sheetSummaryLabel,
                                  &nextChordLabel, &queueCountLabel, &queuePrevButton, &queueNextButton,
@@ -272,6 +275,7 @@ void PlexaComponent::buildSongPage()
     songSummaryLabel.setJustificationType (juce::Justification::topLeft);
     addAllVisible (songPage, { &addDraftSectionButton, &saveButton, &openButton, &clearDraftButton,
                                &songSummaryLabel });
+    wireSongPage();
 }
 
 void PlexaComponent::buildLogPage()

@@ -1,14 +1,117 @@
 #include "app/views/PlexaComponent.h"
 
+#include "notation/ChordRow.h"
+#include "tracing/ActivityScope.h"
+
 namespace plexa
 {
 
-void PlexaComponent::refreshDraft()
+namespace
 {
+bool comboHoldsText (const juce::ComboBox& box, const juce::String& text)
+{
+    for (int i = 0; i < box.getNumItems(); ++i)
+        if (box.getItemText (i) == text)
+            return true;
+    return false;
+}
+} // namespace
+
+void PlexaComponent::wireSongPage()
+{
+    meterBox.onChange = [this] { setMeter (meterBox.getText(), false); };
+
+    draftRows.arr = &arr;
+    draftRows.onChanged = [this]
+    {
+        refreshTimeline();
+        refreshDraft();
+    };
+    draftRows.onChordsEdited = [this]
+    {
+        refreshTimeline();
+        refreshSongSummary();
+    };
+
+    addDraftSectionButton.onClick = [this] { addDraftSection(); };
+    saveButton.onClick = [this] { saveZsngDialog(); };
+    openButton.onClick = [this] { openZsngDialog(); };
+    clearDraftButton.onClick = [this] { clearDraft(); };
 }
 
-void PlexaComponent::setMeter (const juce::String&, bool)
+void PlexaComponent::setMeter (const juce::String& text, bool fromDevice)
 {
+    const int beats = meterBeats (text);
+    auto meter = text.trim();
+    if (meter.isEmpty())
+        meter = "4/4";
+
+    if (! comboHoldsText (meterBox, meter))
+        meterBox.addItem (meter, meterBox.getNumItems() + 1);
+
+    const bool changed = beats != beatsPerBar() || meterBox.getText() != meter;
+    meterBox.setText (meter, juce::dontSendNotification);
+
+    if (! changed)
+        return;
+
+    {
+        // The MIDI input thread follows beats under this lock: no follow step sees two meters.
+        const juce::ScopedLock sl (arr.lock);
+        setBeatsPerBar (beats);
+        arr.resetFollow();
+    }
+    refreshTimeline();
+    refreshDraft();
+    log (utf8 ("Ölçü: ") + meter + (fromDevice ? utf8 (" (cihazdaki ritimden)") : utf8 (" (elle)"))
+         + utf8 (" — ölçü başına ") + juce::String (beats) + utf8 (" vuruş"));
+}
+
+void PlexaComponent::refreshDraft()
+{
+    const ActivityScope scope (messageActivity, "refreshDraft");
+    draftRows.rebuild();
+    refreshSongSummary();
+}
+
+void PlexaComponent::refreshSongSummary()
+{
+    size_t count = 0;
+    double totalBars = 0.0;
+    {
+        const juce::ScopedLock sl (arr.lock);
+        count = arr.sections.size();
+        for (const auto& section : arr.sections)
+            totalBars += rowBars (section.chords);
+    }
+
+    const auto summary = count == 0
+        ? utf8 ("Henüz bölüm yok. Akor Sayfası sekmesinden ekle veya + Bölüm Ekle ile elle gir.")
+        : juce::String ((juce::int64) count) + utf8 (" bölüm, toplam ") + barsText (totalBars)
+              + utf8 (" ölçü.  Yazım: Am = 1 ölçü · Am*8 = 8 ölçü · Am/G7 = ölçü ortasında "
+                      "değişim · Am:3 = 3 vuruş");
+    songSummaryLabel.setText (summary, juce::dontSendNotification);
+}
+
+void PlexaComponent::addDraftSection()
+{
+    {
+        const juce::ScopedLock sl (arr.lock);
+        arr.sections.push_back ({ "A", {}, false });
+    }
+    refreshTimeline();
+    refreshDraft();
+}
+
+void PlexaComponent::clearDraft()
+{
+    {
+        const juce::ScopedLock sl (arr.lock);
+        arr.sections.clear();
+        arr.arrIdx = 0;
+    }
+    refreshTimeline();
+    refreshDraft();
 }
 
 } // namespace plexa

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/views/PlexaComponent.h"
+#include "device/VirtualMidiPorts.h"
 
 #include <gtest/gtest.h>
 
@@ -40,12 +41,17 @@ protected:
         componentSettingsFile().deleteFile();
     }
 
+    // On in-process ports with one port that no preselection rule picks, so a
+    // fresh component has an empty log; add ports to `ports` before calling it.
     PlexaComponent& make()
     {
-        component = std::make_unique<PlexaComponent>();
+        if (ports->getOutputDevices().isEmpty())
+            ports->addPortPair ("Test MIDI");
+        component = std::make_unique<PlexaComponent> (ports);
         return *component;
     }
 
+    std::shared_ptr<VirtualMidiPorts> ports = std::make_shared<VirtualMidiPorts>();
     std::unique_ptr<PlexaComponent> component;
 };
 

@@ -164,15 +164,15 @@ TEST_F (PlexaComponentLayout, ViewsTakeTheWidthOfTheirViewports)
 {
     auto& c = make();
     c.queueView.setSize (10, 333);
-    c.draftRows.setSize (10, 444);
     c.timeline.setSize (10, 555);
     c.setSize (1300, 800);
     EXPECT_EQ (c.queueView.getWidth(), c.queueViewport.getMaximumVisibleWidth());
-    EXPECT_EQ (c.queueView.getHeight(), 333);
+    // The queue sets its own height from its flow: an empty queue is 36 high.
+    EXPECT_EQ (c.queueView.getHeight(), 36);
     EXPECT_EQ (c.draftRows.getWidth(), c.draftViewport.getMaximumVisibleWidth());
-    EXPECT_EQ (c.draftRows.getHeight(), 444);
+    EXPECT_EQ (c.draftRows.getHeight(), 40); // its own height: no rows
     EXPECT_EQ (c.timeline.getWidth(), c.timelineViewport.getMaximumVisibleWidth());
-    EXPECT_EQ (c.timeline.getHeight(), 555);
+    EXPECT_EQ (c.timeline.getHeight(), 68); // the timeline sets its own height: no sections yet
 }
 
 TEST_F (PlexaComponentLayout, PaintsHeaderSeparatorAndBothSidePanels)

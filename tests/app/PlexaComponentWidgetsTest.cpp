@@ -43,7 +43,8 @@ TEST_F (PlexaComponentWidgets, LabelsStartWithTheirTextColourAndJustification)
     const auto topLeft = juce::Justification::topLeft;
     const auto centredRight = juce::Justification::centredRight;
     const LabelRow rows[] = {
-        { "connectionLabel", c.connectionLabel, "MIDI portu seçin ve Bağlan'a basın", textDim },
+        // The port listing at the end of construction replaces the label's first text.
+        { "connectionLabel", c.connectionLabel, "1 MIDI portu bulundu", textDim },
         { "tempoLabel", c.tempoLabel, "120 BPM", cyan },
         { "barLabel", c.barLabel, "—", cyan, juce::Justification::centred },
         { "syncLabel", c.syncLabel, "senkron bekleniyor", textMuted },
@@ -65,14 +66,15 @@ TEST_F (PlexaComponentWidgets, LabelsStartWithTheirTextColourAndJustification)
           textDim, topLeft },
         { "selectedChordLabel", c.selectedChordLabel, "C", purple },
         { "selectedChordTitle", c.selectedChordTitle, "Seçili akor:", textDim, centredRight },
-        { "cursorLabel", c.cursorLabel, "İmleç: yok", orange },
+        { "cursorLabel", c.cursorLabel, "İmleç: yok (bir hücreye tıkla)  ·  Pano: boş", orange }, // refreshed at start
         { "songFieldLabels[0]", c.songFieldLabels[0], "Şarkı Adı", textMuted },
         { "songFieldLabels[1]", c.songFieldLabels[1], "Orijinal Ton", textMuted },
         { "songFieldLabels[2]", c.songFieldLabels[2], "Tempo", textMuted },
         { "songFieldLabels[3]", c.songFieldLabels[3], "Ritim (style=)", textMuted },
         { "songFieldLabels[4]", c.songFieldLabels[4], "Akor İlerleme", textMuted },
         { "songFieldLabels[5]", c.songFieldLabels[5], "Ölçü", textMuted },
-        { "songSummaryLabel", c.songSummaryLabel, "", textMuted, topLeft },
+        { "songSummaryLabel", c.songSummaryLabel,
+          "Henüz bölüm yok. Akor Sayfası sekmesinden ekle veya + Bölüm Ekle ile elle gir.", textMuted, topLeft },
         { "chordTitle", c.chordTitle, "AKOR", textDim },
         { "chordNameLabel", c.chordNameLabel, "C", purple, centredRight },
         { "songStepLabel", c.songStepLabel, "Cihazdaki şarkı (Repertuar):", textDim },
@@ -265,7 +267,7 @@ TEST_F (PlexaComponentWidgets, ComboBoxesListTheirItemsAndStartSelection)
         return texts.joinIntoString ("|");
     };
 
-    EXPECT_EQ (c.portBox.getNumItems(), 0);
+    EXPECT_EQ (items (c.portBox), "Test MIDI");
     for (auto* box : { &c.portBox, &c.sectionTypeBox, &c.meterBox, &c.modeBox })
         EXPECT_TRUE (box->isEnabled());
     EXPECT_EQ (items (c.sectionTypeBox),

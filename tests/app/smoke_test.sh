@@ -33,6 +33,9 @@ rm -f "$screenshot" "$out"/plexa-smoke-*.log
 # A fresh HOME and TMPDIR: the program writes settings and caches there.
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/plexa-smoke.XXXXXX")
 mkdir -p "$scratch/tmp"
+# The automatic update check asks a closed local port, never the built-in server.
+mkdir -p "$scratch/.config/Velkoran"
+printf 'http://127.0.0.1:9/manifest.txt' > "$scratch/.config/Velkoran/update_url.txt"
 pids=()
 cleanup() {
     for p in "${pids[@]}"; do

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "player/ArrangementPlayer.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace plexa
+{
+
+// A bar count as the song tab writes it: at most six significant digits, no
+// trailing zeros (4, 2.5, 0.75, 0.333333).
+juce::String barsText (double bars);
+
+// A section name as typed in a draft row, without what the song file cannot
+// hold in a name: "]" ends the name there, a line break ends the line.
+juce::String draftSectionName (const juce::String& typed);
+
+// A row's chord editor. Only the focused one has a caret: every caret runs a
+// timer, and a song of thousands of sections would flood the message loop.
+class DraftChordEditor : public juce::TextEditor
+{
+public:
+    DraftChordEditor();
+    void focusGained (FocusChangeType cause) override;
+    void focusLost (FocusChangeType cause) override;
+};
+
+// The per-section editor rows of the song page: name, chord row, length, removal.
+class DraftRows : public juce::Component
+{
+public:
+    // The widgets of one row; destroyed in the order remove, bars, chords, name.
+    struct RowEditor
+    {
+        std::unique_ptr<juce::Label> name;
+        std::unique_ptr<DraftChordEditor> chords;
+        std::unique_ptr<juce::Label> bars;
+        std::unique_ptr<juce::TextButton> remove;
+    };
+
+    ArrangementPlayer* arr = nullptr;
+    // After a name edit or a removal changed the sections; comes from the message loop,
+    // since the rows it leads to rebuilding may still be delivering the event.
+    std::function<void()> onChanged;
+    std::vector<RowEditor> rows;
+    // After a row's chord text changed; the rows must stay, so the editor keeps caret and focus.
+    std::function<void()> onChordsEdited;
+
+    void rebuild();
+    void resized() override;
+    void chordsEdited (size_t row);
+
+private:
+    RowEditor makeRow (size_t index, const SectionRow& section);
+    void nameEdited (size_t row);
+    void removeRow (size_t row);
+    void notifyChangedLater();
+};
+
+} // namespace plexa

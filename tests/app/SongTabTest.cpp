@@ -1,0 +1,302 @@
+#include "tests/app/PlexaComponentFixture.h"
+#include "tests/support/MessagePump.h"
+
+namespace plexa::test
+{
+namespace
+{
+
+class SongTab : public PlexaComponentTest
+{
+protected:
+    void SetUp() override
+    {
+        PlexaComponentTest::SetUp();
+        setBeatsPerBar (4);
+    }
+    void TearDown() override
+    {
+        PlexaComponentTest::TearDown();
+        setBeatsPerBar (4);
+    }
+
+    void arrange (const std::vector<SectionRow>& rows)
+    {
+        {
+            const juce::ScopedLock sl (component->arr.lock);
+            component->arr.sections = rows;
+        }
+        component->refreshDraft();
+    }
+
+    std::vector<SectionRow> sections()
+    {
+        const juce::ScopedLock sl (component->arr.lock);
+        return component->arr.sections;
+    }
+
+    juce::String lastLogLine()
+    {
+        const juce::ScopedLock sl (component->logLinesLock);
+        return component->logLines.empty() ? juce::String() : component->logLines.back();
+    }
+
+    size_t logCount()
+    {
+        const juce::ScopedLock sl (component->logLinesLock);
+        return component->logLines.size();
+    }
+
+    juce::String items (juce::ComboBox& box)
+    {
+        juce::StringArray texts;
+        for (int i = 0; i < box.getNumItems(); ++i)
+            texts.add (box.getItemText (i) + "=" + juce::String (box.getItemId (i)));
+        return texts.joinIntoString ("|");
+    }
+};
+
+const juce::String hints = utf8 (" ölçü.  Yazım: Am = 1 ölçü · Am*8 = 8 ölçü · Am/G7 = ölçü ortasında değişim · "
+                                 "Am:3 = 3 vuruş");
+
+TEST (BarsText, WritesSixSignificantDigitsWithoutTrailingZeros)
+{
+    const std::pair<double, const char*> rows[] = {
+        { 4.0, "4" }, { 2.5, "2.5" }, { 0.75, "0.75" }, { 1.0 / 3.0, "0.333333" }, { 0.0, "0" }, { 8.75, "8.75" },
+        { 64.0, "64" }, { 1234.5678, "1234.57" },
+    };
+    for (const auto& [bars, text] : rows)
+        EXPECT_EQ (barsText (bars), text) << bars;
+}
+
+struct MeterCase
+{
+    const char* shownBefore;
+    const char* text;
+    bool fromDevice;
+    const char* shownAfter;
+    int beats;
+    const char* logLine; // nullptr: nothing logged, nothing refreshed
+};
+
+TEST_F (SongTab, SetMeterShowsTheMeterAndChangesBeatsOnlyWhenSomethingChanged)
+{
+    const MeterCase cases[] = {
+        { "4/4", "9/8", false, "9/8", 9, "Ölçü: 9/8 (elle) — ölçü başına 9 vuruş" },
+        { "4/4", "3/4", true, "3/4", 3, "Ölçü: 3/4 (cihazdaki ritimden) — ölçü başına 3 vuruş" },
+        { "4/4", "20/8", false, "20/8", 4, "Ölçü: 20/8 (elle) — ölçü başına 4 vuruş" },
+        { "4/4", "4/8", true, "4/8", 4, "Ölçü: 4/8 (cihazdaki ritimden) — ölçü başına 4 vuruş" },
+        { "4/4", "  7/8 ", false, "7/8", 7, "Ölçü: 7/8 (elle) — ölçü başına 7 vuruş" },
+        { "4/4", "4/4", true, "4/4", 4, nullptr },
+        { "3/4", "", false, "4/4", 4, "Ölçü: 4/4 (elle) — ölçü başına 4 vuruş" },
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.text);
+        auto& c = make();
+        c.setMeter (row.shownBefore, false);
+        arrange ({ { "MainA", "C:6", false } });
+        const auto linesBefore = logCount();
+        {
+            const juce::ScopedLock sl (c.arr.lock);
+            c.arr.followPos = 5;
+        }
+
+        c.setMeter (row.text, row.fromDevice);
+
+        EXPECT_EQ (c.meterBox.getText(), row.shownAfter);
+        EXPECT_EQ (beatsPerBar(), row.beats);
+        const juce::ScopedLock sl (c.arr.lock);
+        if (row.logLine == nullptr)
+        {
+            EXPECT_EQ (logCount(), linesBefore);
+            EXPECT_EQ (c.arr.followPos, 5);
+        }
+        else
+        {
+            EXPECT_TRUE (lastLogLine().endsWith ("] " + utf8 (row.logLine))) << lastLogLine();
+            EXPECT_EQ (c.arr.followPos, -1) << "the follow starts afresh";
+            EXPECT_EQ (c.draftRows.rows[0].bars->getText(), barsText (6.0 / row.beats) + utf8 (" ölçü"));
+        }
+        component.reset();
+    }
+}
+
+TEST_F (SongTab, AMeterOutsideTheListIsAppendedOnceWithTheNextId)
+{
+    auto& c = make();
+    c.setMeter ("4/8", false);
+    c.setMeter ("4/4", false);
+    c.setMeter ("4/8", true);
+    c.setMeter ("20/8", false);
+    EXPECT_EQ (c.meterBox.getNumItems(), 19);
+    EXPECT_EQ (c.meterBox.getItemText (17), "4/8");
+    EXPECT_EQ (c.meterBox.getItemId (17), 18);
+    EXPECT_EQ (c.meterBox.getItemText (18), "20/8");
+    EXPECT_EQ (c.meterBox.getItemId (18), 19);
+    EXPECT_EQ (c.meterBox.getSelectedId(), 19);
+}
+
+TEST_F (SongTab, PickingAnItemSetsTheMeterButSameBeatsUnderAnotherDenominatorDoNothing)
+{
+    auto& c = make();
+    arrange ({ { "MainA", "C", false } });
+
+    c.meterBox.setSelectedId (9); // 6/8, through the box's own change handler
+    pumpUntil ([&] { return beatsPerBar() == 6; });
+    EXPECT_EQ (beatsPerBar(), 6);
+    EXPECT_TRUE (lastLogLine().endsWith (utf8 ("Ölçü: 6/8 (elle) — ölçü başına 6 vuruş")));
+
+    const auto lines = logCount();
+    const auto* rowBefore = c.draftRows.rows[0].chords.get();
+    c.meterBox.setSelectedId (5); // 6/4
+    pumpFor (50);
+    EXPECT_EQ (c.meterBox.getText(), "6/4");
+    EXPECT_EQ (beatsPerBar(), 6);
+    EXPECT_EQ (logCount(), lines);
+    EXPECT_EQ (c.draftRows.rows[0].chords.get(), rowBefore) << "no refresh";
+}
+
+TEST_F (SongTab, SummaryCountsSectionsAndBars)
+{
+    auto& c = make();
+    EXPECT_EQ (c.songSummaryLabel.getText(),
+               utf8 ("Henüz bölüm yok. Akor Sayfası sekmesinden ekle veya + Bölüm Ekle ile elle gir."));
+
+    arrange ({ { "MainA", "Am*8", false }, { "Fill1", "Am:3", false } });
+    EXPECT_EQ (c.songSummaryLabel.getText(), "2 b" + utf8 ("ölüm, toplam 8.75") + hints);
+    ASSERT_EQ (c.draftRows.rows.size(), 2u);
+    EXPECT_EQ (c.draftRows.rows[0].bars->getText(), utf8 ("8 ölçü"));
+    EXPECT_EQ (c.draftRows.rows[1].bars->getText(), utf8 ("0.75 ölçü"));
+    EXPECT_EQ (c.draftRows.rows[0].name->getText(), "MainA");
+    EXPECT_EQ (c.draftRows.rows[1].chords->getText(), "Am:3");
+    EXPECT_EQ (c.draftRows.rows[0].remove->getButtonText(), utf8 ("×"));
+}
+
+TEST_F (SongTab, AddAndClearButtonsChangeTheSectionsAndTheRows)
+{
+    auto& c = make();
+    c.addDraftSectionButton.triggerClick();
+    pumpUntil ([&] { return ! c.draftRows.rows.empty(); });
+    ASSERT_EQ (sections().size(), 1u);
+    EXPECT_EQ (sections()[0], (SectionRow { "A", "", false }));
+    ASSERT_EQ (c.draftRows.rows.size(), 1u);
+    EXPECT_EQ (c.draftRows.rows[0].bars->getText(), utf8 ("0 ölçü"));
+    EXPECT_EQ (c.songSummaryLabel.getText(), "1 b" + utf8 ("ölüm, toplam 0") + hints);
+
+    {
+        const juce::ScopedLock sl (c.arr.lock);
+        c.arr.sections.push_back ({ "MainB", "C", false });
+        c.arr.arrIdx = 1;
+    }
+    c.clearDraftButton.triggerClick();
+    pumpUntil ([&] { return c.draftRows.rows.empty(); });
+    EXPECT_TRUE (sections().empty());
+    EXPECT_EQ (c.arr.arrIdx, 0);
+    EXPECT_TRUE (c.draftRows.rows.empty());
+    EXPECT_TRUE (c.songSummaryLabel.getText().startsWith (utf8 ("Henüz bölüm yok.")));
+}
+
+TEST_F (SongTab, RowsAreLaidOutFromTheViewWidth)
+{
+    auto& c = make();
+    arrange ({ { "MainA", "C", false }, { "MainB", "G", false } });
+    c.draftRows.setSize (500, 10);
+    EXPECT_EQ (c.draftRows.getHeight(), 66);
+    const auto& row = c.draftRows.rows[1];
+    EXPECT_EQ (row.name->getBounds(), juce::Rectangle<int> (0, 32, 80, 26));
+    EXPECT_EQ (row.chords->getBounds(), juce::Rectangle<int> (86, 32, 310, 26));
+    EXPECT_EQ (row.bars->getBounds(), juce::Rectangle<int> (402, 32, 64, 26));
+    EXPECT_EQ (row.remove->getBounds(), juce::Rectangle<int> (472, 32, 28, 26));
+
+    c.draftRows.setSize (100, 66); // narrow: everything is held inside the width
+    EXPECT_EQ (row.name->getWidth(), 80);
+    EXPECT_EQ (row.remove->getBounds(), juce::Rectangle<int> (86, 32, 14, 26));
+    EXPECT_EQ (row.chords->getWidth(), 0);
+}
+
+TEST_F (SongTab, TypingIntoARowKeepsTheRowCaretAndFocus)
+{
+    auto& c = make();
+    c.addToDesktop (0);
+    c.setVisible (true);
+    c.tabs.setCurrentTabIndex (2);
+    arrange ({ { "MainA", "", false } });
+    auto* editor = c.draftRows.rows[0].chords.get();
+    editor->grabKeyboardFocus();
+    ASSERT_TRUE (editor->hasKeyboardFocus (false));
+
+    const juce::String typed = "Am G ";
+    const char* bars[] = { "1", "1", "1", "2", "2" };
+    for (int i = 0; i < typed.length(); ++i)
+    {
+        const auto ch = typed[i];
+        c.getPeer()->handleKeyPress (juce::KeyPress ((int) ch, 0, ch));
+        // The editor reports its change from the message loop.
+        ASSERT_TRUE (pumpUntil ([&] { return sections()[0].chords == typed.substring (0, i + 1); }));
+        EXPECT_EQ (c.draftRows.rows[0].chords.get(), editor) << "the row stays";
+        EXPECT_TRUE (editor->hasKeyboardFocus (false));
+        EXPECT_EQ (editor->getCaretPosition(), i + 1);
+        EXPECT_EQ (c.draftRows.rows[0].bars->getText(), juce::String (bars[i]) + utf8 (" ölçü"));
+    }
+    EXPECT_EQ (sections()[0].chords, "Am G ") << "kept as typed";
+    EXPECT_EQ (c.songSummaryLabel.getText(), "1 b" + utf8 ("ölüm, toplam 2") + hints);
+    c.removeFromDesktop();
+}
+
+TEST_F (SongTab, NameEditsDropWhatTheSongFileCannotHold)
+{
+    const std::pair<const char*, const char*> cases[] = {
+        { "  Verse 2 ", "Verse 2" }, { "   ", "" }, { "Main]A", "MainA" }, { "Intro\n2", "Intro2" },
+        { "[Köprü]\r\n", "[Köprü" },
+    };
+    for (const auto& [typed, stored] : cases)
+    {
+        SCOPED_TRACE (typed);
+        auto& c = make();
+        arrange ({ { "MainA", "Am G", true } });
+        auto* label = c.draftRows.rows[0].name.get();
+        label->showEditor();
+        ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+        label->getCurrentTextEditor()->setText (utf8 (typed));
+        label->getCurrentTextEditor()->keyPressed (juce::KeyPress (juce::KeyPress::returnKey));
+        // The rows are rebuilt from the message loop, after the label has finished its edit.
+        ASSERT_TRUE (pumpUntil ([&] { return sections()[0].name == utf8 (stored)
+                                             && c.draftRows.rows[0].name->getText() == utf8 (stored); }));
+
+        SongInfo info;
+        std::vector<SectionRow> back;
+        juce::String error;
+        ASSERT_TRUE (readZsng (writeZsng (info, sections(), {}), info, back, error));
+        EXPECT_EQ (back, sections()) << "reads back as stored";
+        component.reset();
+    }
+}
+
+TEST_F (SongTab, RemoveButtonDeletesItsSectionAfterTheClick)
+{
+    auto& c = make();
+    arrange ({ { "MainA", "C", false }, { "MainB", "G", false }, { "MainC", "D", false } });
+    c.draftRows.rows[1].remove->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return c.draftRows.rows.size() == 2; }));
+    EXPECT_EQ (sections()[0].name, "MainA");
+    EXPECT_EQ (sections()[1].name, "MainC");
+    EXPECT_EQ (c.draftRows.rows[1].name->getText(), "MainC");
+    EXPECT_TRUE (c.songSummaryLabel.getText().startsWith ("2 b"));
+}
+
+TEST_F (SongTab, AStaleRowChangesNothing)
+{
+    auto& c = make();
+    arrange ({ { "MainA", "C", false }, { "MainB", "G", false } });
+    {
+        const juce::ScopedLock sl (c.arr.lock);
+        c.arr.sections.pop_back();
+    }
+    c.draftRows.rows[1].chords->setText ("Am", true);
+    EXPECT_EQ (sections().size(), 1u);
+    EXPECT_EQ (sections()[0].chords, "C");
+}
+
+} // namespace
+} // namespace plexa::test
