@@ -25,15 +25,20 @@ void printLatencies (const char* what, std::vector<double> samplesMs)
 }
 } // namespace plexa::bench
 
+// With a name ("notation", "link", "player", "timeline") only that group runs.
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
-    // "notation" alone runs only the parser figures, which take seconds.
-    const bool notationOnly = argc > 1 && std::string (argv[1]) == "notation";
-    plexa::bench::runNotationBenchmarks();
-    if (notationOnly)
-        return 0;
-    plexa::bench::runLinkBenchmarks();
-    plexa::bench::runPlayerBenchmarks();
+    const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
+    if (only.isEmpty() || only == "notation")
+        plexa::bench::runNotationBenchmarks();
+    if (only.isEmpty() || only == "link")
+        plexa::bench::runLinkBenchmarks();
+    if (only.isEmpty() || only == "player")
+        plexa::bench::runPlayerBenchmarks();
+#if PLEXA_BENCH_TIMELINE
+    if (only.isEmpty() || only == "timeline")
+        plexa::bench::runTimelineBenchmarks();
+#endif
     return 0;
 }

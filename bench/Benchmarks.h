@@ -11,4 +11,5 @@ void printLatencies (const char* what, std::vector<double> samplesMs);
 void runLinkBenchmarks();
 void runPlayerBenchmarks();
 void runNotationBenchmarks();
+void runTimelineBenchmarks();
 } // namespace plexa::bench

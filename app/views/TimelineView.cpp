@@ -63,6 +63,25 @@ struct TimelineView::PaintKit
     juce::String dot = juce::String::charToString ((juce::juce_wchar) 0x00B7);
 };
 
+template <typename Draw>
+const juce::Image& TimelineView::sprite (const juce::String& name, int variant, int width, int height, Draw&& draw)
+{
+    SpriteKey key { name, variant };
+    auto found = sprites.find (key);
+    if (found != sprites.end())
+        return found->second;
+
+    // Chord names are few; a flood of distinct ones only costs a fresh start.
+    if (sprites.size() > 1024)
+        sprites.clear();
+    juce::Image image (juce::Image::ARGB, std::max (1, width), std::max (1, height), true);
+    {
+        juce::Graphics g (image);
+        draw (g, juce::Rectangle<int> (0, 0, width, height));
+    }
+    return sprites.emplace (std::move (key), std::move (image)).first->second;
+}
+
 int timelineCellWidth (int beatsInBar)
 {
     return std::max (22, 160 / std::max (1, beatsInBar));
@@ -94,6 +113,11 @@ void TimelineView::rebuild()
     grid.barWidth = grid.beatsInBar * grid.cellWidth;
     grid.barPitch = grid.barWidth + barGap;
     grid.barsPerLine = timelineBarsPerLine (grid.beatsInBar, getWidth());
+    if (spriteCellWidth != grid.cellWidth)
+    {
+        sprites.clear();
+        spriteCellWidth = grid.cellWidth;
+    }
 
     const int sectionCount = (int) arr->sections.size();
     rows.reserve ((size_t) sectionCount);
@@ -269,21 +293,30 @@ void TimelineView::paintHeader (juce::Graphics& g, const RowLayout& row, const P
                 juce::Rectangle<int> (row.nameArea.getRight(), row.header.getY(), 108, headerHeight),
                 juce::Justification::centredLeft, true);
 
-    const auto button = [&g, &fonts] (juce::Rectangle<int> area, const juce::String& label, juce::Colour colour,
-                                      bool lit)
+    const auto button = [this, &g, &fonts] (juce::Rectangle<int> area, const juce::String& label, juce::Colour colour,
+                                            bool lit)
     {
-        g.setColour (palette::panelHi);
-        g.fillRoundedRectangle (area.toFloat(), 4.0f);
-        if (lit)
+        if (area.isEmpty())
+            return;
+        const auto& picture = sprite (label, (area.getWidth() << 9 | area.getHeight()) << 1 | (lit ? 1 : 0),
+                                      area.getWidth(), area.getHeight(),
+                                      [&] (juce::Graphics& s, juce::Rectangle<int> r)
         {
-            g.setColour (palette::green.withAlpha (0.25f));
-            g.fillRoundedRectangle (area.toFloat(), 4.0f);
-        }
-        g.setColour (palette::border);
-        g.drawRoundedRectangle (outlineOf (area), 4.0f, 1.0f);
-        g.setFont (fonts.button);
-        g.setColour (colour);
-        g.drawText (label, area, juce::Justification::centred, true);
+            s.setColour (palette::panelHi);
+            s.fillRoundedRectangle (r.toFloat(), 4.0f);
+            if (lit)
+            {
+                s.setColour (palette::green.withAlpha (0.25f));
+                s.fillRoundedRectangle (r.toFloat(), 4.0f);
+            }
+            s.setColour (palette::border);
+            s.drawRoundedRectangle (outlineOf (r), 4.0f, 1.0f);
+            s.setFont (fonts.button);
+            s.setColour (colour);
+            s.drawText (label, r, juce::Justification::centred, true);
+        });
+        g.setOpacity (1.0f);
+        g.drawImageAt (picture, area.getX(), area.getY());
     };
 
     button (row.minusButton, "-", palette::text, false);
@@ -330,17 +363,25 @@ void TimelineView::paintRow (juce::Graphics& g, const RowLayout& row, const juce
             continue;
 
         const bool playingBar = arr->isPlayingBar (row.section, bar);
-        g.setColour (white.withAlpha (0.03f));
-        g.fillRoundedRectangle (panel.toFloat(), 4.0f);
-        const juce::Rectangle<float> panelOutline ((float) panel.getX() + 0.5f, (float) panel.getY() + 0.5f,
-                                                   (float) std::max (0, grid.barWidth - 1), 43.0f);
-        g.setColour (playingBar ? palette::green : white.withAlpha (0.22f));
-        g.drawRoundedRectangle (panelOutline, 4.0f, playingBar ? 1.5f : 1.0f);
+        const auto& panelPicture = sprite ({}, playingBar ? 1 : 0, grid.barWidth, panelHeight,
+                                           [&] (juce::Graphics& s, juce::Rectangle<int> r)
+        {
+            s.setColour (white.withAlpha (0.03f));
+            s.fillRoundedRectangle (r.toFloat(), 4.0f);
+            const juce::Rectangle<float> outline (0.5f, 0.5f, (float) std::max (0, r.getWidth() - 1), 43.0f);
+            s.setColour (playingBar ? palette::green : white.withAlpha (0.22f));
+            s.drawRoundedRectangle (outline, 4.0f, playingBar ? 1.5f : 1.0f);
+        });
+        g.setOpacity (1.0f);
+        g.drawImageAt (panelPicture, panel.getX(), panel.getY());
 
-        g.setFont (fonts.barNumber);
-        g.setColour (palette::textDim);
-        g.drawText (juce::String (bar + 1), juce::Rectangle<int> (first.getX() + 4, panel.getY(), 30, numberBand),
-                    juce::Justification::centredLeft, true);
+        const auto& number = sprite ({}, 16 + bar + 1, 30, numberBand, [&] (juce::Graphics& s, juce::Rectangle<int> r)
+        {
+            s.setFont (fonts.barNumber);
+            s.setColour (palette::textDim);
+            s.drawText (juce::String (bar + 1), r, juce::Justification::centredLeft, true);
+        });
+        g.drawImageAt (number, first.getX() + 4, panel.getY());
 
         for (int k = 0; k < bpb; ++k)
         {
@@ -383,18 +424,25 @@ void TimelineView::paintRow (juce::Graphics& g, const RowLayout& row, const juce
                 g.drawRect (insetOutline (r), 2);
             }
 
-            if (change != nullptr)
+            const bool movedAway = change != nullptr && movingChange && cell == dragStart;
+            const auto& text = sprite (change != nullptr ? change->name : dot, change == nullptr ? 2 : (movedAway ? 3 : 4),
+                                       r.getWidth(), r.getHeight(), [&] (juce::Graphics& s, juce::Rectangle<int> area)
             {
-                g.setFont (fonts.chord);
-                g.setColour (movingChange && cell == dragStart ? palette::cyan.withAlpha (0.4f) : palette::cyan);
-                g.drawText (change->name, r, juce::Justification::centred, true);
-            }
-            else
-            {
-                g.setFont (fonts.empty);
-                g.setColour (white.withAlpha (0.3f));
-                g.drawText (dot, r, juce::Justification::centred, true);
-            }
+                if (change != nullptr)
+                {
+                    s.setFont (fonts.chord);
+                    s.setColour (movedAway ? palette::cyan.withAlpha (0.4f) : palette::cyan);
+                    s.drawText (change->name, area, juce::Justification::centred, true);
+                }
+                else
+                {
+                    s.setFont (fonts.empty);
+                    s.setColour (white.withAlpha (0.3f));
+                    s.drawText (dot, area, juce::Justification::centred, true);
+                }
+            });
+            g.setOpacity (1.0f);
+            g.drawImageAt (text, r.getX(), r.getY());
         }
     }
 }

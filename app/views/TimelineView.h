@@ -7,6 +7,8 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 namespace plexa
@@ -151,9 +153,17 @@ private:
     void paintHeader (juce::Graphics& g, const RowLayout& row, const PaintKit& kit);
     int rowBottom (const RowLayout& row) const;
 
+    // Pictures of what repeats on the grid (bar panels, cell texts, header
+    // buttons), drawn once and copied: painting holds the player's lock.
+    using SpriteKey = std::pair<juce::String, int>;
+    template <typename Draw>
+    const juce::Image& sprite (const juce::String& name, int variant, int width, int height, Draw&& draw);
+
     Grid grid;
     // Each painted row's change per beat, reused from paint to paint.
     std::vector<const Change*> changeAtBeat;
+    std::map<SpriteKey, juce::Image> sprites;
+    int spriteCellWidth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TimelineView)
 };
