@@ -64,7 +64,9 @@ if [ "$fuzz_seconds" != 0 ]; then
         mkdir -p "$work"
         seeds=()
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-        if "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+        dict=() # the target's keywords, which libFuzzer cannot guess from compares of decoded text
+        [ -f "fuzz/dict/$name.dict" ] && dict=(-dict="fuzz/dict/$name.dict")
+        if "$fuzzer" "${dict[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
             -artifact_prefix="build-fuzz/crash-$name-" "$work" "${seeds[@]}" > "build-fuzz/$name.log" 2>&1; then
             echo "fuzz $name: ok, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$name.log" | grep -o '[0-9]*$') runs"
         else

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/views/KeyboardFocusKeeper.h"
 #include "app/views/ChordPicker.h"
 #include "app/views/DraftRows.h"
 #include "app/views/QueueView.h"
@@ -229,6 +230,9 @@ public:
 
     juce::Label statusLabel;
     juce::uint32 styleRequestMs = 0;
+
+    // Hands the keys back to this component whenever its window holds them itself.
+    KeyboardFocusKeeper focusKeeper { *this };
 
 private:
     void wireLinkAndPlayer();
