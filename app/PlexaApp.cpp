@@ -5,6 +5,8 @@
 #include "device/JuceMidiPorts.h"
 #include "lumo/Updater.h"
 
+#include <cstdio>
+
 namespace plexa
 {
 namespace
@@ -48,6 +50,15 @@ bool PlexaApp::moreThanOneInstanceAllowed()
 
 void PlexaApp::initialise (const juce::String&)
 {
+    // A display named but not reachable leaves no screen to place the window on.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        std::fputs (noDisplayMessage, stderr);
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
     // The look goes in before any window so that everything draws with it;
     // a previous one is released only once it is no longer the default.
     auto newLook = std::make_unique<lumo::DarkLook>();

@@ -20,6 +20,11 @@ public:
 
     // The operating system's MIDI ports.
     PlexaApp();
+
+    // The one line the program prints when it finds no display to open its window on.
+    static constexpr const char* noDisplayMessage =
+        "PlexaStudio: no display available (DISPLAY and WAYLAND_DISPLAY are empty or unreachable); "
+        "start it from a desktop session.\n";
     explicit PlexaApp (PortLayerFactory portLayerFactory);
 
     const juce::String getApplicationName() override;

@@ -40,3 +40,10 @@ target_link_libraries(plexa_juce PUBLIC juce::pkgconfig_JUCE_CURL_LINUX_DEPS)
 
 find_package(Threads REQUIRED)
 target_link_libraries(plexa_juce PUBLIC Threads::Threads ${CMAKE_DL_LIBS})
+
+# JUCE 7.0.5's JSON reader multiplies a long integer literal past the 64-bit range,
+# a signed overflow inside the framework. The sanitizer builds stop at the first
+# report, so that one check is left out of the framework's code; ours keeps it.
+if(PLEXA_FUZZ OR PLEXA_SANITIZE STREQUAL "address")
+    target_compile_options(plexa_juce PRIVATE -fno-sanitize=signed-integer-overflow)
+endif()

@@ -2,6 +2,12 @@
 # Installs what is missing, builds the program into build/ (reused between runs)
 # and starts it, passing its arguments on.
 # Usage: scripts/run.sh [program arguments...]
+#
+# Only the install needs root: run as a user it installs through sudo; run as
+# root or through sudo it installs directly, then builds and starts the program
+# as the user who called it (SUDO_USER), with that user's HOME, DISPLAY and
+# XAUTHORITY, so the window opens on the user's desktop and the settings land
+# in the user's home. Run as root without sudo, everything runs as root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,11 +19,25 @@ fi
 
 scripts/deps.sh
 
+# as_user command...: runs the command as the calling user when started as root through sudo.
+as_user=()
+if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; then
+    user_home=$(getent passwd "$SUDO_USER" | cut -d: -f6)
+    [ -n "$user_home" ] || { echo "run.sh: no home folder for $SUDO_USER" >&2; exit 1; }
+    xauthority=${XAUTHORITY:-}
+    [ -z "$xauthority" ] && [ -f "$user_home/.Xauthority" ] && xauthority=$user_home/.Xauthority
+    # A root-owned build/ from an earlier root run would stop the user's build.
+    [ -d build ] && chown -R "$SUDO_USER" build
+    as_user=(runuser -u "$SUDO_USER" -- env HOME="$user_home" USER="$SUDO_USER" LOGNAME="$SUDO_USER"
+             DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}"
+             ${xauthority:+XAUTHORITY="$xauthority"} ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"})
+fi
+
 if [ ! -f build/build.ninja ]; then
-    mkdir -p build
-    cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.configure.log 2>&1 ||
+    "${as_user[@]}" mkdir -p build
+    "${as_user[@]}" sh -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.configure.log 2>&1' ||
         { cat build.configure.log; exit 1; }
 fi
-cmake --build build --target PlexaStudio -j "$(nproc)"
+"${as_user[@]}" cmake --build build --target PlexaStudio -j "$(nproc)"
 
-exec build/app/PlexaStudio "$@"
+exec "${as_user[@]}" build/app/PlexaStudio "$@"

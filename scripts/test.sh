@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds into build/ (reused between runs) and runs every test:
-# the unit and window tests, the concurrency tests under ThreadSanitizer (build-tsan/)
-# and each fuzz target for a bounded time (build-fuzz/).
+# the unit and window tests, the concurrency tests under ThreadSanitizer (build-tsan/
+# without the window, build-tsan-app/ for the window's) and each fuzz target for a
+# bounded time (build-fuzz/).
 #
 # Settings (environment):
 #   PLEXA_FUZZ_SECONDS  seconds per fuzz target, default 20; 0 skips fuzzing
@@ -45,6 +46,13 @@ if [ "$run_tsan" != 0 ]; then
     cmake --build build-tsan -j "$jobs"
     TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
         ctest --test-dir build-tsan --output-on-failure -L concurrency -j "$jobs" || status=1
+
+    # The window's thread tests, on a virtual display, with the window code instrumented too.
+    echo "== window concurrency tests under ThreadSanitizer (at ${SECONDS} s)"
+    configure build-tsan-app -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_SANITIZE=thread
+    cmake --build build-tsan-app -j "$jobs" --target app_tests
+    TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+        ctest --test-dir build-tsan-app --output-on-failure -L concurrency -R '^app_concurrency$' || status=1
 fi
 
 if [ "$fuzz_seconds" != 0 ]; then
@@ -64,7 +72,9 @@ if [ "$fuzz_seconds" != 0 ]; then
         mkdir -p "$work"
         seeds=()
         [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-        if "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
+        dict=() # the target's keywords, which libFuzzer cannot guess from compares of decoded text
+        [ -f "fuzz/dict/$name.dict" ] && dict=(-dict="fuzz/dict/$name.dict")
+        if "$fuzzer" "${dict[@]}" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
             -artifact_prefix="build-fuzz/crash-$name-" "$work" "${seeds[@]}" > "build-fuzz/$name.log" 2>&1; then
             echo "fuzz $name: ok, $(grep -m1 -o 'stat::number_of_executed_units: *[0-9]*' "build-fuzz/$name.log" | grep -o '[0-9]*$') runs"
         else

@@ -89,7 +89,7 @@ void PlexaComponent::wireLinkAndPlayer()
     link.onSection = [this] (int code) { arr.onSyncSection (code); };
     link.onPedal = [this] (int direction) { arr.pedalStep (direction); };
     link.onStyleList = [this] (const std::vector<StyleItem>& list) { styleListReceived (list); };
-    link.onState = [this] (const DeviceState& state) { applyState (state); };
+    link.onState = [this] (const DeviceState& state) { stateReceived (state); };
 
     // The player may report from the MIDI input thread while holding its lock:
     // the line is only posted, and a line still queued when the component goes

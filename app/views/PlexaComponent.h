@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/views/KeyboardFocusKeeper.h"
 #include "app/views/ChordPicker.h"
 #include "app/views/DraftRows.h"
 #include "app/views/QueueView.h"
@@ -230,6 +231,9 @@ public:
     juce::Label statusLabel;
     juce::uint32 styleRequestMs = 0;
 
+    // Hands the keys back to this component whenever its window holds them itself.
+    KeyboardFocusKeeper focusKeeper { *this };
+
 private:
     void wireLinkAndPlayer();
     void wireChordQueue();
@@ -239,6 +243,11 @@ private:
     void wireConnectionRow();
     void askForStyleList();
     void checkStyleRequestTimeout();
+    void stateReceived (const DeviceState& state);
+
+    // Reports that arrive faster than they are shown: only the newest is applied.
+    DeviceState pendingState;
+    bool stateApplyPending = false;
 
     // Transport bar, section buttons and chord panel.
     void wireTransportRow();

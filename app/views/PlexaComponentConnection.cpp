@@ -166,6 +166,24 @@ void PlexaComponent::listBoxItemClicked (int row, const juce::MouseEvent&)
     });
 }
 
+void PlexaComponent::stateReceived (const DeviceState& state)
+{
+    // A device flooding state reports would keep the message thread busy for
+    // seconds; the reports queued before one turn of the loop are shown as one.
+    pendingState = state;
+    if (stateApplyPending)
+        return;
+    stateApplyPending = true;
+    juce::MessageManager::callAsync ([safeThis = juce::Component::SafePointer<PlexaComponent> (this)]
+    {
+        if (auto* component = safeThis.getComponent())
+        {
+            component->stateApplyPending = false;
+            component->applyState (component->pendingState);
+        }
+    });
+}
+
 void PlexaComponent::applyState (const DeviceState& state)
 {
     const ActivityScope scope (messageActivity, "applyState");

@@ -216,9 +216,10 @@ void PlexaComponent::buildChordsPage()
 
     timelineViewport.setViewedComponent (&timeline, false);
     timelineViewport.setScrollBarsShown (true, false);
-    wireTimeline();
 
+    // The queue's handlers first, then the timeline's, in the wiring order.
     wireChordQueue();
+    wireTimeline();
 
     addAllVisible (chordsPage, { &sheetEditor, &extractButton, &sheetClearButton, &sheetSummaryLabel,
                                  &nextChordLabel, &queueCountLabel, &queuePrevButton, &queueNextButton,

@@ -36,6 +36,8 @@ void PlexaComponent::wireChordQueue()
     sheetClearButton.onClick = [this] { clearSheetAndQueue(); };
     duplicateSelectedButton.onClick = [this] { duplicateSelected(); };
     deleteSelectedButton.onClick = [this] { deleteSelected(); };
+    // Places at the timeline's cursor and moves it on; without a cursor nothing happens.
+    placeButton.onClick = [this] { timeline.placeAtCursor(); };
     chordEntry.onReturnKey = [this] { enterChord(); };
     queuePrevButton.onClick = [this] { setQueueIdx (queueIdx - 1); };
     queueNextButton.onClick = [this] { setQueueIdx (queueIdx + 1); };
@@ -253,7 +255,19 @@ void PlexaComponent::enterChord()
         return;
     }
 
-    setStatus (utf8 ("Önce ızgarada bir hücreye tıkla (imleç)"), true);
+    if (! timeline.cursorValid())
+    {
+        setStatus (utf8 ("Önce ızgarada bir hücreye tıkla (imleç)"), true);
+        return;
+    }
+
+    // Typed chords go to the cursor only; the queue stays where it is.
+    const auto cursor = timeline.cursor;
+    arr.placeChord (cursor.section, cursor.beat, chord.root, chord.type);
+    refreshTimeline();
+    refreshDraft();
+    timeline.advanceCursor();
+    chordEntry.clear();
 }
 
 void PlexaComponent::addSection()

@@ -102,6 +102,12 @@ void PlexaComponent::wireChordPanel()
 //==============================================================================
 void PlexaComponent::startPlaying()
 {
+    // Play starts where the user put the timeline's cursor; without one, where it last started.
+    if (timeline.cursorValid())
+    {
+        const juce::ScopedLock sl (arr.lock);
+        arr.startIdx = timeline.cursor.section;
+    }
     arr.setPlaying (true);
     refreshTransport();
 

@@ -39,6 +39,15 @@ TEST_F (ChordsTabSnapshot, SavesThePictureOfAnOpenedSongOnTheChordsTab)
     c.queueView.chipClicked (8, juce::ModifierKeys (juce::ModifierKeys::ctrlModifier));
     c.queueView.chipClicked (10, juce::ModifierKeys (juce::ModifierKeys::shiftModifier));
 
+    // The grid cursor in MainA and a selection of two bars in MainB.
+    c.timeline.cursor = { 1, 5 };
+    c.timeline.selection = { 2, 4, 11 };
+    c.refreshStatus();
+    c.timeline.repaint();
+    ASSERT_TRUE (c.timeline.cursorValid());
+    EXPECT_TRUE (c.cursorLabel.getText().startsWith (utf8 ("İmleç: [MainA] ölçü 2.2  ·  Seçim: 2 ölçü")))
+        << c.cursorLabel.getText();
+
     const auto image = c.createComponentSnapshot (c.getLocalBounds(), true, 1.0f);
     EXPECT_EQ (image.getWidth(), 1440);
     EXPECT_EQ (image.getHeight(), 900);

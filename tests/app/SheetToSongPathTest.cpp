@@ -1,4 +1,5 @@
 #include "tests/app/ChordQueueSupport.h"
+#include "tests/app/MouseInput.h"
 
 namespace plexa::test
 {
@@ -12,6 +13,9 @@ using SheetToSongPath = ChordQueueTest;
 TEST_F (SheetToSongPath, PlacedChordsSurviveSavingClearingAndOpening)
 {
     auto& c = makeOnChordsTab();
+    c.addToDesktop (0);
+    c.setVisible (true);
+    MouseInput mouse (c);
     c.sheetEditor.grabKeyboardFocus();
     c.sheetEditor.insertTextAtCaret (utf8 ("Giriş\nAm F C G\n\n[Verse]\nAm F\nBir gün gelir\nC G\n\nNakarat:\n"
                                            "F G Em Am\nDm7 E7\n"));
@@ -31,11 +35,13 @@ TEST_F (SheetToSongPath, PlacedChordsSurviveSavingClearingAndOpening)
         click (c.addSectionButton);
     }
 
-    int placed = 0;
-    for (int s = 0; s < 3; ++s)
-        for (int bar = 0; bar < sections[s].bars; ++bar, ++placed)
-            c.placeAt (s, bar * beatsPerBar());
-    EXPECT_EQ (placed, 14);
+    // A click on the first cell, then the place button once per chord: the
+    // cursor walks bar by bar through the sections.
+    auto& timeline = c.timeline;
+    mouse.click (timeline, timeline.cellBounds (timeline.rows[0], 0).getCentre());
+    ASSERT_TRUE (timeline.cursorValid());
+    for (int placed = 0; placed < 14; ++placed)
+        click (c.placeButton);
     EXPECT_EQ (c.nextChordLabel.getText(), "bitti");
 
     std::vector<SectionRow> before;
@@ -45,7 +51,10 @@ TEST_F (SheetToSongPath, PlacedChordsSurviveSavingClearingAndOpening)
     }
     ASSERT_EQ (before.size(), 3u);
     EXPECT_EQ (describeChanges (0), "0:Am 4:F 8:C 12:G");
+    EXPECT_EQ (describeChanges (1), "0:Am 4:F 8:C 12:G");
     EXPECT_EQ (describeChanges (2), "0:F 4:G 8:Em 12:Am 16:Dm7 20:E7");
+    // Moving past the end of the last section gave it one bar more.
+    EXPECT_EQ (c.arr.analyseSection (2).bars, 7);
 
     c.songNameEditor.setText (utf8 ("Gün Gelir"), false);
     const auto file = juce::File::getSpecialLocation (juce::File::userHomeDirectory)

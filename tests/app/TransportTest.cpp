@@ -78,6 +78,18 @@ TEST_F (TransportBar, PlayAndStopDriveTheDeviceAndTheButtonWithTheStartLineOnlyW
     EXPECT_TRUE (logTexts (c).contains (utf8 ("Başlangıç: [MainA]")));
     click (c.stopButton);
 
+    // With a cursor on the timeline, play starts in the cursor's section.
+    c.refreshTimeline();
+    c.timeline.cursor = { 0, 2 };
+    click (c.playButton);
+    EXPECT_TRUE (logTexts (c).contains (utf8 ("Başlangıç: [Intro]")));
+    {
+        const juce::ScopedLock sl (c.arr.lock);
+        EXPECT_EQ (c.arr.startIdx, 0);
+        EXPECT_EQ (c.arr.arrIdx, 0);
+    }
+    click (c.stopButton);
+
     // An empty arrangement names nothing.
     {
         const juce::ScopedLock sl (c.arr.lock);

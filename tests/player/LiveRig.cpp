@@ -83,24 +83,7 @@ int LiveRig::statusCount (const std::string& line)
 
 std::vector<LiveRig::ChordMessage> LiveRig::chords()
 {
-    std::vector<ChordMessage> result;
-    int typeNow = -1;
-    int typeNext = -1;
-    for (const auto& r : device.received())
-    {
-        if (! r.message.isController())
-            continue;
-        const auto value = r.message.getControllerValue();
-        switch (r.message.getControllerNumber())
-        {
-            case 115: typeNow = value; break;
-            case 112: typeNext = value; break;
-            case 114: result.push_back ({ r.timeMs, true, value, typeNow }); break;
-            case 113: result.push_back ({ r.timeMs, false, value, typeNext }); break;
-            default: break;
-        }
-    }
-    return result;
+    return chordsReceived (device);
 }
 
 std::vector<std::string> LiveRig::sectionCommands()

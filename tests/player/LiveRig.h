@@ -3,6 +3,7 @@
 #include "device/DeviceLink.h"
 #include "device/VirtualMidiPorts.h"
 #include "player/ArrangementPlayer.h"
+#include "tests/support/FollowChecks.h"
 #include "tests/support/SimulatedDevice.h"
 
 #include <mutex>
@@ -18,22 +19,8 @@ namespace plexa::test
 class LiveRig
 {
 public:
-    struct DeviceBeat
-    {
-        double sentMs;
-        int bar;
-        int beat; // from 1
-        SectionId section;
-    };
-
-    // A chord as the device received it: at once, or for its next beat.
-    struct ChordMessage
-    {
-        double timeMs;
-        bool now;
-        int root;
-        int type;
-    };
+    using DeviceBeat = test::DeviceBeat;
+    using ChordMessage = test::ChordMessage;
 
 private:
     // Before the device, so that they outlive its clock thread, which records into them.
