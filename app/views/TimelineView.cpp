@@ -263,6 +263,10 @@ void TimelineView::analyseRows()
         sectionCache[i] = analyseRow ((int) i, rowTexts[i], beatsInBar);
         analysedTexts[i] = rowTexts[i];
     }
+
+    // The row reader takes the meter itself: after a change meanwhile, remember nothing.
+    if (beatsPerBar() != beatsInBar)
+        analysedTexts.clear();
 }
 
 void TimelineView::resized()
