@@ -127,6 +127,11 @@ void PlexaComponent::buildTabs()
     tabs.addTab (utf8 ("Akor + Ölçü"), palette::panel, &chordsPage, false);
     tabs.addTab (utf8 ("Şarkı"), palette::panel, &songPage, false);
     tabs.addTab (utf8 ("Günlük"), palette::panel, &logPage, false);
+    // A page brought to the front takes the focus itself instead of handing it to its
+    // first text editor, so Space still plays and stops after a tab change; an
+    // editor gets the keys once it is clicked.
+    for (auto* page : { &sectionsPage, &chordsPage, &songPage, &logPage })
+        page->setWantsKeyboardFocus (true);
     addAndMakeVisible (tabs);
 }
 

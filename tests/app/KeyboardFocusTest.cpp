@@ -99,5 +99,32 @@ TEST_F (KeyboardFocus, ATextEditorTakesSpaceAndAfterItLetsGoSpacePlaysAgain)
     EXPECT_FALSE (c.arr.playing);
 }
 
+TEST_F (KeyboardFocus, ATabChosenOnItsBarLeavesSpaceToPlayAndStop)
+{
+    auto& c = showInWindow();
+    ASSERT_TRUE (pumpUntil ([&c] { return c.hasKeyboardFocus (false); }));
+
+    const std::vector<juce::TextEditor*> editors { &c.sheetEditor, &c.chordEntry, &c.songNameEditor, &c.songKeyEditor,
+                                                   &c.songTempoEditor, &c.songStyleEditor };
+    juce::StringArray textsBefore;
+    for (auto* editor : editors)
+        textsBefore.add (editor->getText());
+
+    auto& bar = c.tabs.getTabbedButtonBar();
+    for (int tab : { 1, 2, 3, 0 })
+    {
+        bar.getTabButton (tab)->triggerClick();
+        ASSERT_TRUE (pumpUntil ([&c, tab] { return c.tabs.getCurrentTabIndex() == tab; }));
+        runPosted();
+
+        const bool wasPlaying = c.arr.playing;
+        EXPECT_TRUE (pressSpace()) << "tab " << tab;
+        EXPECT_NE (c.arr.playing, wasPlaying) << "tab " << tab;
+    }
+
+    for (size_t i = 0; i < editors.size(); ++i)
+        EXPECT_EQ (editors[i]->getText(), textsBefore[(int) i]) << "editor " << i;
+}
+
 } // namespace
 } // namespace plexa::test

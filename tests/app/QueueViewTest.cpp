@@ -28,12 +28,12 @@ int expectedChipWidth (const juce::String& caption)
 }
 
 // Chords "name@heading" in queue order.
-std::vector<Chord> chords (std::initializer_list<const char*> specs)
+std::vector<Chord> chords (std::initializer_list<const char*> entries)
 {
     std::vector<Chord> result;
-    for (const auto* spec : specs)
+    for (const auto* entry : entries)
     {
-        const juce::String text (spec);
+        const juce::String text (entry);
         result.push_back ({ 0, 0, text.upToFirstOccurrenceOf ("@", false, false),
                             text.fromFirstOccurrenceOf ("@", false, false) });
     }
