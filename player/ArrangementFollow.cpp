@@ -47,6 +47,8 @@ void ArrangementPlayer::onSyncSection (int code)
 
     const auto kind = (code / 8) % 4;
     const auto variation = code % 8;
+    deviceKind = kind;
+    deviceVariation = variation;
 
     // The device changing to a section the player armed or set itself.
     if (kind == activeKind && variation == activeVariation)
@@ -88,6 +90,9 @@ void ArrangementPlayer::followStep()
         arrIdx = 0;
 
     const auto beatsInBar = beatsPerBar();
+    if (followPos < 0)
+        followDeviceIntoArmedSection();
+
     auto current = analysis (arrIdx, beatsInBar);
     auto length = std::max (minimumFollowLength, current->lengthBeats);
 
@@ -114,6 +119,24 @@ void ArrangementPlayer::followStep()
     }
 
     sendChordForNextBeat (*current, length, beatsInBar);
+}
+
+// A reset (follow or pedal mode switched) forgets the position, and with it the
+// section end the player would have advanced at. When the device has meanwhile gone
+// on into the section armed as the next one, the player goes there too instead of
+// starting its old section again one section behind the device.
+void ArrangementPlayer::followDeviceIntoArmedSection()
+{
+    if (deviceKind < 0)
+        return;
+
+    const auto next = nextSectionIndex();
+    if (next < 0 || next == arrIdx)
+        return;
+
+    const auto deviceName = sectionName (deviceKind, deviceVariation);
+    if (sections[(size_t) next].name == deviceName && sections[(size_t) arrIdx].name != deviceName)
+        advanceSection();
 }
 
 // An edge section arms its successor on the first beat it is followed, to take

@@ -124,6 +124,7 @@ private:
     void armNextSectionIfDue (bool edgeSection, int lengthBeats, int beatsInBar);
     void sendChordForNextBeat (const SectionInfo& current, int lengthBeats, int beatsInBar);
     void sendFillTarget (int fillIndex, int fillVariation);
+    void followDeviceIntoArmedSection();
 
     struct PedalEntry
     {
@@ -144,6 +145,10 @@ private:
     void changed();
 
     SectionAnalysisCache analysisCache;
+
+    // The section the device last announced; activeKind also moves when the player arms one.
+    int deviceKind = -1;
+    int deviceVariation = 0;
 };
 
 } // namespace plexa

@@ -21,6 +21,7 @@ void ArrangementPlayer::setPlaying (bool on)
         link->sendPlay (false);
         syncBar = -1;
         syncBeat = -1;
+        deviceKind = -1; // the device announces its section again when it starts
         status ("Dur");
         changed();
         return;

@@ -124,6 +124,9 @@ TEST_F (WindowEndToEnd, TheWindowFollowsTheDeviceThroughTwoPassesAndEveryChordCo
         settledMatches();
         return sectionStarts() > 6 || ::testing::Test::HasFatalFailure();
     }, 60000));
+    // One beat more, so the chord for the last section's first beat has had the time to arrive.
+    const auto beatsSeen = recorder.beats().size();
+    EXPECT_TRUE (pumpUntil ([&] { return recorder.beats().size() > beatsSeen; }, 5000));
     click (c.stopButton);
     ASSERT_TRUE (device->waitForReceived ([] (const auto& received) {
         return ! received.empty() && received.back().message.isController()
@@ -302,10 +305,10 @@ TEST_F (WindowConcurrency, TogglesAlignmentAndTimelineEditsWhileTheDevicePlaysAt
     EXPECT_FALSE (chordsReceived (*device).empty());
 }
 
-TEST_F (WindowConcurrency, NoChordIsSentForABeatOutsideItsSectionWhileEditingAndAligning)
+TEST_F (WindowConcurrency, NoChordIsSentForABeatOutsideItsSectionWhileEditingAligningAndToggling)
 {
     auto& c = playing();
-    RandomSession session (c, false);
+    RandomSession session (c, true);
     EXPECT_GT (session.run (6000), 50);
     stop (c);
 

@@ -409,6 +409,46 @@ TEST_F (LiveFollow, DeviceReportingTheSectionThePlayerArmedIsIgnored)
     EXPECT_EQ (player.arrIdx, 0);
 }
 
+// Switching follow or pedal mode resets the follow. On the last beat of a section
+// whose successor is armed, the device moves on at the bar's end; the player must
+// go with it instead of starting the old section again.
+TEST_F (LiveFollow, AResetAfterTheNextSectionWasArmedFollowsTheDeviceIntoIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> rows;
+        int beatsBeforeReset;
+        int deviceSection;
+        Lines sentOnItsFirstBeat;
+    };
+    const Case cases[] = {
+        { "body section armed on its last bar", { "MainA: C G", "MainB: F" }, 8, 1 * 8 + 1,
+          { "section MainA mode 0", "now F" } }, // MainB is one bar: its last bar arms what follows it
+        { "edge section armed on its first beat", { "Intro: C", "MainA: G D" }, 4, 1 * 8 + 0, { "now G" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        arrange (c.rows);
+        startFollowing();
+        beatsInBars (c.beatsBeforeReset);
+        {
+            const juce::ScopedLock sl (player.lock);
+            player.resetFollow();
+        }
+        sent();
+
+        player.onSyncSection (c.deviceSection);
+        EXPECT_EQ (beat (1), c.sentOnItsFirstBeat);
+        EXPECT_EQ (arrIdx(), 1);
+        EXPECT_EQ (followPos(), 0);
+
+        player.setPlaying (false);
+    }
+}
+
 TEST_F (LiveFollow, ResynchronisedFollowStartsAtTheMatchingSectionWithItsChordAtOnce)
 {
     arrange ({ "MainA: C*2", "MainB: G*2" });
