@@ -36,6 +36,7 @@ void ArrangementPlayer::resetPosition()
     resetFollow();
     arrIdx = 0;
     resyncCount = 0;
+    deviceKind = -1; // a start is announced afresh
 }
 
 int ArrangementPlayer::firstLoopIndex()
