@@ -10,13 +10,6 @@ namespace plexa::test
 class ChordQueueTest : public PlexaComponentTest
 {
 protected:
-    // Beats per bar is process-wide: an earlier test may have left another meter.
-    void SetUp() override
-    {
-        PlexaComponentTest::SetUp();
-        setBeatsPerBar (4);
-    }
-
     PlexaComponent& makeOnChordsTab()
     {
         auto& c = make();

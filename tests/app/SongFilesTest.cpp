@@ -16,7 +16,6 @@ protected:
     void SetUp() override
     {
         PlexaComponentTest::SetUp();
-        setBeatsPerBar (4);
         folder = juce::File::createTempFile ("songs");
         ASSERT_TRUE (folder.createDirectory());
     }
@@ -24,7 +23,6 @@ protected:
     {
         PlexaComponentTest::TearDown();
         folder.deleteRecursively();
-        setBeatsPerBar (4);
     }
 
     juce::File songFile (const juce::String& name, const juce::String& text)

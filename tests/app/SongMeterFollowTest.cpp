@@ -74,7 +74,6 @@ TEST_F (SongMeterFollow, SwitchingTheMeterWhileTheDevicePlaysFastSendsOnlyTheSec
     EXPECT_EQ (beatsPerBar(), 3);
     c.link.close();
     component.reset();
-    setBeatsPerBar (4);
 }
 
 } // namespace

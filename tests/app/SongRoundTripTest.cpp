@@ -21,7 +21,6 @@ protected:
     {
         PlexaComponentTest::TearDown();
         folder.deleteRecursively();
-        setBeatsPerBar (4);
     }
 
     juce::File write (const juce::String& name, const void* data, size_t size)

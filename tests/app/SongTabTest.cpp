@@ -9,17 +9,6 @@ namespace
 class SongTab : public PlexaComponentTest
 {
 protected:
-    void SetUp() override
-    {
-        PlexaComponentTest::SetUp();
-        setBeatsPerBar (4);
-    }
-    void TearDown() override
-    {
-        PlexaComponentTest::TearDown();
-        setBeatsPerBar (4);
-    }
-
     void arrange (const std::vector<SectionRow>& rows)
     {
         {

@@ -74,18 +74,10 @@ inline juce::StringArray logTexts (PlexaComponent& c)
 class WindowWithDevice : public PlexaComponentTest
 {
 protected:
-    // The device's state report sets the program's meter: every test starts and ends in 4/4.
-    void SetUp() override
-    {
-        PlexaComponentTest::SetUp();
-        setBeatsPerBar (4);
-    }
-
     void TearDown() override
     {
         PlexaComponentTest::TearDown();
         device.reset();
-        setBeatsPerBar (4);
     }
 
     PlexaComponent& makeWithDevice (const juce::String& portName = "Velkoran Arranger")
