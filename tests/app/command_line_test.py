@@ -5,8 +5,6 @@ Usage: command_line_test.py <PlexaStudio> <PlexaStudioSimulated> <output folder>
 Run it inside an X server of its own (ctest starts it under xvfb-run -noreset).
 Every start gets a fresh HOME and TMPDIR; the output folder keeps a screenshot.
 """
-import ctypes
-import ctypes.util
 import os
 import re
 import shutil
@@ -15,6 +13,9 @@ import sys
 import tempfile
 import time
 import unittest
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x11_client import X11, window_named  # noqa: E402
 
 TITLE = "Velkoran Plexa Studio 1.1.27"
 NO_PORT = b"Velkoran MIDI portu yok\r\n"
@@ -37,59 +38,9 @@ loop=3
 SONG_ROOTS = [0, 2, 4, 5, 7, 9, 11, 1, 3] + [11, 1, 3] * 20
 
 
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-
-class XEvent(ctypes.Union):  # padded to 24 longs
-    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-
-class X11:
-    """Just enough of the window-manager protocol to close a window politely."""
-
-    def __init__(self):
-        self.lib = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-        self.lib.XOpenDisplay.restype = ctypes.c_void_p
-        self.lib.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.lib.XInternAtom.restype = ctypes.c_ulong
-        self.lib.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        self.lib.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        self.lib.XFlush.argtypes = [ctypes.c_void_p]
-        self.display = self.lib.XOpenDisplay(None)
-        if not self.display:
-            raise RuntimeError("cannot open the display")
-        # A bare X server has no WM_PROTOCOLS atom until a window manager makes one.
-        self.protocols = self.lib.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
-        self.delete_window = self.lib.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
-        self.lib.XFlush(self.display)
-
-    def close(self, window):
-        event = XEvent()
-        event.message.type = 33  # ClientMessage
-        event.message.window = window
-        event.message.message_type = self.protocols
-        event.message.format = 32
-        event.message.data[0] = self.delete_window
-        self.lib.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
-        self.lib.XFlush(self.display)
-
-
 def mapped_window_of(pid):
-    tree = subprocess.run(["xwininfo", "-root", "-tree"], capture_output=True, text=True).stdout
-    for line in tree.splitlines():
-        if '"%s":' % TITLE not in line:
-            continue
-        window = line.split()[0]
-        props = subprocess.run(["xprop", "-id", window, "_NET_WM_PID"], capture_output=True, text=True).stdout
-        if not props.strip().endswith("= %d" % pid):
-            continue
-        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-        if "Map State: IsViewable" in info:
-            return int(window, 16)
-    return None
+    window = window_named(pid, TITLE)
+    return window[0] if window else None
 
 
 class Run:

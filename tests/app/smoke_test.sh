@@ -27,6 +27,7 @@ fi
 
 program=$2
 out=$3
+support=$(cd "$(dirname "$0")/../support" && pwd)
 screenshot="$out/plexa-window.png"
 rm -f "$screenshot" "$out"/plexa-smoke-*.log
 
@@ -45,52 +46,11 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# X11 window-manager protocol, spoken through libX11 (no extra tools needed):
+# The window manager's part, spoken through libX11 (no extra tools needed):
 #   x11 atoms          creates the WM_PROTOCOLS and WM_DELETE_WINDOW atoms
 #   x11 close <window> asks the window to close, as a window manager's close button does
 x11() {
-    python3 - "$@" <<'PY'
-import ctypes, ctypes.util, sys
-
-class ClientMessage(ctypes.Structure):
-    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-class Event(ctypes.Union):  # XEvent is padded to 24 longs
-    _fields_ = [("message", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-x11 = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-x11.XOpenDisplay.restype = ctypes.c_void_p
-x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-x11.XInternAtom.restype = ctypes.c_ulong
-x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.POINTER(Event)]
-x11.XFlush.argtypes = [ctypes.c_void_p]
-x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-
-display = x11.XOpenDisplay(None)
-if not display:
-    sys.exit("cannot open the display")
-protocols = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
-delete_window = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-if sys.argv[1] == "atoms":
-    x11.XCloseDisplay(display)
-    sys.exit(0)
-
-window = int(sys.argv[2], 16)
-event = Event()
-event.message.type = 33  # ClientMessage
-event.message.window = window
-event.message.message_type = protocols
-event.message.format = 32
-event.message.data[0] = delete_window
-event.message.data[1] = 0  # CurrentTime
-if not x11.XSendEvent(display, window, 0, 0, ctypes.byref(event)):
-    sys.exit("XSendEvent failed")
-x11.XFlush(display)
-x11.XCloseDisplay(display)
-PY
+    python3 "$support/x11_client.py" "$@"
 }
 
 fail() {

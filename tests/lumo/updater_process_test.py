@@ -9,18 +9,18 @@ its check waits for a server that never answers still quits promptly.
 
 Usage: updater_process_test.py <program> <output folder>
 """
-import ctypes
-import ctypes.util
 import hashlib
 import http.server
 import json
 import os
-import re
 import subprocess
 import sys
 import tempfile
 import threading
 import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from x11_client import X11, window_named  # noqa: E402
 
 START_TIMEOUT = 60  # generous for a busy machine
 QUIT_TIMEOUT = 15
@@ -57,80 +57,6 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.wfile.write(body)
 
 
-class X11:
-    """Window-manager close requests and a real key press (XTest)."""
-
-    def __init__(self):
-        self.x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
-        self.xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
-        self.x.XOpenDisplay.restype = ctypes.c_void_p
-        self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x.XInternAtom.restype = ctypes.c_ulong
-        self.x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-        self.x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
-        self.x.XFlush.argtypes = [ctypes.c_void_p]
-        self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int, ctypes.c_ulong]
-        self.display = self.x.XOpenDisplay(None)
-        if not self.display:
-            raise RuntimeError("cannot open the display")
-        self.protocols = self.x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
-        self.delete_window = self.x.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
-        self.x.XFlush(self.display)
-
-    def close(self, window):
-        class Message(ctypes.Structure):
-            _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
-                        ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                        ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-        class Event(ctypes.Union):
-            _fields_ = [("message", Message), ("pad", ctypes.c_long * 24)]
-
-        event = Event()
-        event.message.type = 33  # ClientMessage
-        event.message.window = window
-        event.message.message_type = self.protocols
-        event.message.format = 32
-        event.message.data[0] = self.delete_window
-        self.x.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
-        self.x.XFlush(self.display)
-
-    def press_return_over(self, x, y):
-        # Without a window manager the keyboard follows the pointer.
-        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
-        code = self.x.XKeysymToKeycode(self.display, 0xFF0D)  # XK_Return
-        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
-        self.x.XFlush(self.display)
-
-
-def windows_of(pid):
-    """(id, name, x, y, width, height) of the viewable top-level windows of the process."""
-    found = []
-    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True).stdout.decode("utf-8", "replace")
-    for line in tree.splitlines():
-        match = re.match(r'\s*(0x[0-9a-f]+) "(.*)": \(', line)
-        if not match:
-            continue
-        window = match.group(1)
-        props = subprocess.run(["xprop", "-id", window, "_NET_WM_PID", "_NET_WM_NAME"], capture_output=True).stdout
-        props = props.decode("utf-8", "replace")
-        if ("= %d\n" % pid) not in props + "\n":
-            continue
-        name = re.search(r'_NET_WM_NAME\(UTF8_STRING\) = "(.*)"', props)
-        name = name.group(1) if name else match.group(2)
-        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
-        if "Map State: IsViewable" not in info:
-            continue
-        geometry = [int(re.search(r"%s:\s+(-?\d+)" % key, info).group(1))
-                    for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height")]
-        found.append((int(window, 16), name) + tuple(geometry))
-    return found
-
-
 def wait_for(condition, timeout, what):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -139,13 +65,6 @@ def wait_for(condition, timeout, what):
             return result
         time.sleep(0.2)
     raise AssertionError("timed out waiting for " + what)
-
-
-def window_named(pid, name):
-    for window in windows_of(pid):
-        if window[1] == name:
-            return window
-    return None
 
 
 class Program:
