@@ -312,8 +312,11 @@ TEST_F (WindowConcurrency, NoChordIsSentForABeatOutsideItsSectionWhileEditingAli
     EXPECT_GT (session.run (6000), 50);
     stop (c);
 
-    // A chord for a beat belongs to that beat's section, or, when the alignment
-    // reaches past the section's end, to the next one; never to another.
+    // A chord sent on a beat comes from the section that beat belongs to: the
+    // chord in effect, or the one the alignment points at (later with a negative
+    // offset, so on a section's last beat it is still that section's chord for
+    // the next section's first beat). Only where the alignment reaches past
+    // either end of the section does it come from the next one; never from another.
     const auto beats = recorder.beats();
     const auto chords = chordsReceived (*device);
     ASSERT_GT (beats.size(), 12u);
@@ -321,16 +324,15 @@ TEST_F (WindowConcurrency, NoChordIsSentForABeatOutsideItsSectionWhileEditingAli
     for (const auto& chord : chords)
     {
         const int k = beatIntervalOf (beats, chord.timeMs);
-        const size_t target = chord.now ? (size_t) std::max (k, 0) : (size_t) (k + 1);
-        if (k < 0 || target >= beats.size())
+        if (k < 0 || (size_t) k + 1 >= beats.size())
             continue;
-        const int section = indexOf (beats[target].section);
+        const int section = indexOf (beats[(size_t) k].section);
         ASSERT_GE (section, 0);
         const int next = (section + 1) % 3;
         const int from = paletteOf (chord.root, chord.type);
-        EXPECT_TRUE (from == section || from == next)
-            << chordName (chord.root, chord.type) << (chord.now ? " at once" : " for the next beat") << " on device beat "
-            << target << " of section " << section;
+        EXPECT_TRUE (from == section || (from == next && ! chord.now))
+            << chordName (chord.root, chord.type) << (chord.now ? " at once" : " for the next beat") << " sent on device beat "
+            << k << " of section " << section;
         ++checkedChords;
     }
     EXPECT_GT (checkedChords, 4);
