@@ -173,6 +173,8 @@ public:
     int selectedStyleId = -1;
     int queueIdx = 0;
 
+    // The ASCII strings in the buttons' initialisers below are component names, not captions:
+    // the Turkish captions are set in the layout.
     juce::ComboBox portBox;
     juce::Array<juce::MidiDeviceInfo> ports;
     juce::TextButton connectButton { "Baglan" }, pullStylesButton { "Ritimleri Cek" }, refreshPortsButton { "R" };

@@ -200,8 +200,11 @@ TEST_F (Connection, EveryFailureIsShownAndLoggedAsAnError)
     EXPECT_TRUE (sysExCommands (*device).empty());
 
     // Nothing chosen: an open connection stays open.
+    // The device's answers are shown first, so that none of them lands after the error.
+    device->setStyles ({ { 3, "Pop 1" }, { 200, "Rock 2" } });
     connectToDevice (c);
-    ASSERT_TRUE (device->waitForReceived ([] (const auto& r) { return ! r.empty(); }));
+    ASSERT_TRUE (pumpUntil ([&c] { return c.styles.size() == 2; }));
+    runPosted();
     c.portBox.setSelectedId (0, juce::dontSendNotification);
     click (c.connectButton);
     EXPECT_TRUE (isError (c, utf8 ("Önce listeden bir MIDI portu seçin")));

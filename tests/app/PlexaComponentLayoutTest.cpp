@@ -55,7 +55,7 @@ void expectSoundLayout (PlexaComponent& c)
     c.tabs.setCurrentTabIndex (0);
 }
 
-TEST_F (PlexaComponentLayout, StartsAtTheStartSizeWithTheWorkedExampleBounds)
+TEST_F (PlexaComponentLayout, StartsAt1440By900WithEachWidgetInItsPlace)
 {
     auto& c = make();
     ASSERT_EQ (c.getWidth(), 1440);

@@ -66,7 +66,7 @@ TEST_F (FollowStatus, DiagnosticLine)
         const char* line;
     };
     const Case cases[] = {
-        { "worked example", true, 1, 6, 1, 2, 1, 0,
+        { "playing, second section, positive alignment", true, 1, 6, 1, 2, 1, 0,
           "tanı: cihaz ölçü 2 vuruş 3 | dizilim [MainA] 2/5 ölçü 2/2 vuruş 3 | çalan G | hizalama +1" },
         { "before any device message, just reset", true, 0, -1, -1, -1, 0, 0,
           "tanı: cihaz ölçü 0 vuruş 0 | dizilim [Intro] 1/5 ölçü 1/1 vuruş 1 | çalan D" },
