@@ -2,6 +2,7 @@
 
 #include "lumo/InstallerLaunch.h"
 #include "lumo/Updater.h"
+#include "notation/Utf8.h"
 
 #include <juce_cryptography/juce_cryptography.h>
 
@@ -24,10 +25,7 @@ constexpr int slowPieceMs = 200;
 // A chunk is written and reported at the latest after this long.
 constexpr int chunkReportMs = 250;
 
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
+using plexa::utf8;
 
 void showWarning (const juce::String& text)
 {

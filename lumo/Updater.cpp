@@ -3,6 +3,7 @@
 #include "lumo/Downloader.h"
 #include "lumo/StreamCanceller.h"
 #include "lumo/UpdateManifest.h"
+#include "notation/Utf8.h"
 
 #include <optional>
 
@@ -23,10 +24,7 @@ constexpr int manifestTimeoutMs = 8000;
 constexpr int checkStopMs = 5000;
 const char* const noCacheHeaders = "Cache-Control: no-cache\r\nPragma: no-cache";
 
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
+using plexa::utf8;
 
 UpdateInfo fetchManifestWith (StreamCanceller* canceller)
 {

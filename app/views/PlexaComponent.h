@@ -9,6 +9,7 @@
 #include "device/DeviceLink.h"
 #include "notation/ChordRow.h"
 #include "notation/Sections.h"
+#include "notation/Utf8.h"
 #include "player/ArrangementPlayer.h"
 #include "tracing/HangWatch.h"
 
@@ -156,7 +157,6 @@ public:
     void runDiag (const juce::File& song, const juce::File& out, int seconds);
 
     // Widget helpers.
-    static juce::String utf8 (const char* text);
     static void styleLabel (juce::Label& label, const juce::String& text, juce::Colour colour);
     static void styleEditor (juce::TextEditor& editor, bool multiLine);
     static void layoutGrid (const std::vector<juce::Component*>& components, juce::Rectangle<int> area,

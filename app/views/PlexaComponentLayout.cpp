@@ -33,11 +33,6 @@ void addAllVisible (juce::Component& parent, std::initializer_list<juce::Compone
 }
 } // namespace
 
-juce::String PlexaComponent::utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text, -1);
-}
-
 void PlexaComponent::styleLabel (juce::Label& label, const juce::String& text, juce::Colour colour)
 {
     label.setText (text, juce::dontSendNotification);

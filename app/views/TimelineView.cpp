@@ -10,14 +10,6 @@ namespace plexa
 
 using namespace timelineMetrics;
 
-namespace
-{
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-} // namespace
-
 TimelineView::TimelineView (ArrangementPlayer* player) : arr (player), kit (std::make_unique<PaintKit>())
 {
     setWantsKeyboardFocus (true);

@@ -3,6 +3,7 @@
 // The timeline's measurements and fonts, shared by the source files of TimelineView.
 
 #include "app/views/TimelineView.h"
+#include "notation/Utf8.h"
 
 namespace plexa
 {
@@ -35,10 +36,10 @@ struct TimelineView::PaintKit
     juce::Font barNumber { 9.0f, juce::Font::bold };
     juce::Font chord { 11.5f, juce::Font::bold };
     juce::Font empty { 11.5f, juce::Font::plain };
-    juce::String loopMark = juce::String::fromUTF8 ("↻");
-    juce::String up = juce::String::fromUTF8 ("▲");
-    juce::String down = juce::String::fromUTF8 ("▼");
-    juce::String barsWord = juce::String::fromUTF8 (" ölçü, ");
+    juce::String loopMark = utf8 ("↻");
+    juce::String up = utf8 ("▲");
+    juce::String down = utf8 ("▼");
+    juce::String barsWord = utf8 (" ölçü, ");
     juce::String dot = juce::String::charToString ((juce::juce_wchar) 0x00B7);
 };
 

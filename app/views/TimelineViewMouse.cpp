@@ -1,5 +1,6 @@
 #include "app/views/TimelineView.h"
 
+#include "notation/Utf8.h"
 #include "tracing/ActivityScope.h"
 
 namespace plexa
@@ -118,8 +119,8 @@ void TimelineView::confirmRemove (int section)
     }
 
     juce::AlertWindow::showOkCancelBox (
-        juce::MessageBoxIconType::QuestionIcon, juce::String::fromUTF8 ("Bölümü sil"), "[" + name + juce::String::fromUTF8 ("] bölümü silinsin mi?"),
-        "Sil", juce::String::fromUTF8 ("İptal"), this,
+        juce::MessageBoxIconType::QuestionIcon, utf8 ("Bölümü sil"), "[" + name + utf8 ("] bölümü silinsin mi?"),
+        "Sil", utf8 ("İptal"), this,
         juce::ModalCallbackFunction::create ([safeThis = juce::Component::SafePointer<TimelineView> (this),
                                               section] (int result)
         {

@@ -112,7 +112,7 @@ void TimelineView::paint (juce::Graphics& g)
     {
         g.setColour (palette::textMuted);
         g.setFont (juce::Font (13.0f, juce::Font::plain));
-        g.drawFittedText (juce::String::fromUTF8 ("Henüz bölüm yok. Akor Sayfası'ndan ayıklayıp \"+ Ekle\" ile bölüm açın."),
+        g.drawFittedText (utf8 ("Henüz bölüm yok. Akor Sayfası'ndan ayıklayıp \"+ Ekle\" ile bölüm açın."),
                           getLocalBounds().reduced (12), juce::Justification::centredTop, 3, 0.0f);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "app/views/PlexaComponent.h"
 #include "device/VirtualMidiPorts.h"
+#include "notation/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -23,11 +24,6 @@ inline juce::PropertiesFile::Options componentSettingsOptions()
 inline juce::File componentSettingsFile()
 {
     return componentSettingsOptions().getDefaultFile();
-}
-
-inline juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
 }
 
 // Each test starts without settings, so no earlier test's values leak in.

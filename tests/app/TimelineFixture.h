@@ -5,6 +5,7 @@
 #include "device/DeviceLink.h"
 #include "device/VirtualMidiPorts.h"
 #include "notation/Chords.h"
+#include "notation/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -106,10 +107,5 @@ protected:
     ArrangementPlayer player { &link };
     std::unique_ptr<TimelineView> view = std::make_unique<TimelineView> (&player);
 };
-
-inline juce::String utf8Text (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 
 } // namespace plexa::test

@@ -87,9 +87,9 @@ TEST_F (TimelineKeys, ShiftExtendsAPresentSelectionAndEscapeClearsIt)
     EXPECT_TRUE (key (Key::rightKey, shift));
     EXPECT_EQ (view->selection.start, 4);
     EXPECT_EQ (view->selection.end, 12);
-    EXPECT_EQ (view->statusText(), utf8Text ("İmleç: [MainA] ölçü 4.1  ·  Seçim: 9 vuruş"));
+    EXPECT_EQ (view->statusText(), utf8 ("İmleç: [MainA] ölçü 4.1  ·  Seçim: 9 vuruş"));
     EXPECT_TRUE (key (Key::leftKey, shift.withFlags (juce::ModifierKeys::altModifier)));
-    EXPECT_EQ (view->statusText(), utf8Text ("İmleç: [MainA] ölçü 3.4  ·  Seçim: 2 ölçü"));
+    EXPECT_EQ (view->statusText(), utf8 ("İmleç: [MainA] ölçü 3.4  ·  Seçim: 2 ölçü"));
 
     int reports = 0;
     view->onCursorChanged = [&] { ++reports; };
@@ -105,7 +105,7 @@ TEST_F (TimelineKeys, WithoutACursorOnlyEscapeIsTaken)
     for (int code : { (int) Key::rightKey, (int) Key::returnKey, (int) Key::deleteKey, (int) 'C' })
         EXPECT_FALSE (key (code, code == 'C' ? ctrl : juce::ModifierKeys())) << code;
     EXPECT_TRUE (key (Key::escapeKey));
-    EXPECT_EQ (view->statusText(), utf8Text ("İmleç: yok (bir hücreye tıkla)"));
+    EXPECT_EQ (view->statusText(), utf8 ("İmleç: yok (bir hücreye tıkla)"));
     EXPECT_TRUE (placed.empty());
 }
 

@@ -99,7 +99,7 @@ TEST_F (TimelineMouse, DraggingOverCellsSelectsWithinTheSection)
     release (cellCentre (0, 0));
     EXPECT_EQ (selectionText(), "0:1-0");
     EXPECT_EQ (cursorText(), "0:0");
-    EXPECT_EQ (view->statusText(), utf8Text ("İmleç: [MainA] ölçü 1.1  ·  Seçim: 2 vuruş"));
+    EXPECT_EQ (view->statusText(), utf8 ("İmleç: [MainA] ölçü 1.1  ·  Seçim: 2 vuruş"));
     EXPECT_EQ (edits, 0);
 }
 
@@ -124,7 +124,7 @@ TEST_F (TimelineMouse, ABarNumberSelectsItsBarAndShiftExtendsByBars)
     click (barNumber (0, 1));
     EXPECT_EQ (selectionText(), "0:4-7");
     EXPECT_EQ (cursorText(), "0:4");
-    EXPECT_EQ (view->statusText(), utf8Text ("İmleç: [MainA] ölçü 2.1  ·  Seçim: 1 ölçü"));
+    EXPECT_EQ (view->statusText(), utf8 ("İmleç: [MainA] ölçü 2.1  ·  Seçim: 1 ölçü"));
 
     click (barNumber (0, 3), shift);
     EXPECT_EQ (selectionText(), "0:4-15");
@@ -261,14 +261,14 @@ TEST_F (TimelineMouse, RemoveAsksFirstAndDeletesOnlyOnSil)
         ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
         auto* box = dynamic_cast<juce::AlertWindow*> (juce::Component::getCurrentlyModalComponent());
         ASSERT_NE (box, nullptr);
-        EXPECT_EQ (box->getName(), utf8Text ("Bölümü sil"));
+        EXPECT_EQ (box->getName(), utf8 ("Bölümü sil"));
         EXPECT_EQ (box->getNumButtons(), 2);
         box->triggerButtonClick (button);
         ASSERT_TRUE (pumpUntil ([] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
         pumpFor (50);
     };
 
-    answer (utf8Text ("İptal"));
+    answer (utf8 ("İptal"));
     EXPECT_EQ (sectionNames(), (std::vector<std::string> { "MainA", "MainB" }));
     EXPECT_EQ (edits, 0);
 

@@ -202,7 +202,7 @@ TEST_F (TimelinePaint, AnEmptyArrangementShowsOnlyTheHint)
         g.fillAll (palette::bg);
         g.setColour (palette::textMuted);
         g.setFont (juce::Font (13.0f, juce::Font::plain));
-        g.drawFittedText (utf8Text ("Henüz bölüm yok. Akor Sayfası'ndan ayıklayıp \"+ Ekle\" ile bölüm açın."),
+        g.drawFittedText (utf8 ("Henüz bölüm yok. Akor Sayfası'ndan ayıklayıp \"+ Ekle\" ile bölüm açın."),
                           juce::Rectangle<int> (12, 12, 576, 44), juce::Justification::centredTop, 3, 0.0f);
     }
     int differing = 0, inked = 0;

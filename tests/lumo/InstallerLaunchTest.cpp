@@ -1,4 +1,5 @@
 #include "lumo/InstallerLaunch.h"
+#include "notation/Utf8.h"
 #include "tests/support/LocalHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -7,10 +8,7 @@ namespace
 {
 using plexa::test::writeScript;
 
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
+using plexa::utf8;
 
 TEST (InstallerFile, HostileVersionsGiveAPlainNameInTheTemporaryFolder)
 {

@@ -1,13 +1,11 @@
 #include "lumo/UpdateManifest.h"
+#include "notation/Utf8.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
+using plexa::utf8;
 
 TEST (CompareVersions, ComparesDottedPartsAsLeadingIntegers)
 {

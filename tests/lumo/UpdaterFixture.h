@@ -1,6 +1,7 @@
 #pragma once
 
 #include "lumo/Updater.h"
+#include "notation/Utf8.h"
 #include "tests/support/LocalHttpServer.h"
 #include "tests/support/MessagePump.h"
 
@@ -11,11 +12,6 @@
 
 namespace plexa::test
 {
-inline juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
-
 inline juce::String digestOf (const juce::MemoryBlock& data)
 {
     return juce::SHA256 (data).toHexString();

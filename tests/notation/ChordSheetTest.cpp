@@ -1,4 +1,5 @@
 #include "notation/ChordSheet.h"
+#include "notation/Utf8.h"
 
 #include <gtest/gtest.h>
 
@@ -6,11 +7,6 @@ namespace plexa
 {
 namespace
 {
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 
 juce::String chordNames (const SheetBlock& block)
 {

@@ -1,4 +1,5 @@
 #include "notation/SongFile.h"
+#include "notation/Utf8.h"
 
 #include "notation/Chords.h"
 
@@ -10,11 +11,6 @@ namespace plexa
 {
 namespace
 {
-
-juce::String utf8 (const char* text)
-{
-    return juce::String::fromUTF8 (text);
-}
 
 const SongInfo untouchedInfo { "kept", "D", "120", "Style", "3/4", true };
 const std::vector<SectionRow> untouchedRows { { "Kept", "C", true } };
