@@ -1,5 +1,7 @@
 #include "lumo/UpdateManifest.h"
 
+#include "notation/RegularFile.h"
+
 #include <limits>
 
 namespace lumo
@@ -12,6 +14,8 @@ constexpr int maxJsonNesting = 64;
 // exponent in an int without an overflow check; longer runs are refused before they reach it.
 constexpr int maxNumberDigits = 18;
 constexpr int maxExponentDigits = 9;
+// Far longer than any address; a longer override file is no override.
+constexpr std::size_t maxOverrideBytes = 64 * 1024;
 
 // Whether the framework's parser can read the text safely: it is refused when its
 // arrays and objects nest too deep or a number outside any string is too long.
@@ -152,13 +156,8 @@ UpdateInfo readManifestData (const void* data, size_t size, const juce::String& 
 
 juce::String manifestAddressFrom (const juce::File& overrideFile, const juce::String& builtInAddress)
 {
-    if (overrideFile.existsAsFile())
-    {
-        const auto text = overrideFile.loadFileAsString().trim();
-        if (text.startsWithIgnoreCase ("http"))
-            return text;
-    }
-    return builtInAddress;
+    const auto text = plexa::readRegularFileText (overrideFile, maxOverrideBytes).trim();
+    return text.startsWithIgnoreCase ("http") ? text : builtInAddress;
 }
 
 juce::String manifestRequestAddress (const juce::String& address, juce::int64 timeMillis)

@@ -1,6 +1,7 @@
 #include "app/views/PlexaComponent.h"
 
 #include "app/views/SongDialogs.h"
+#include "notation/RegularFile.h"
 #include "tracing/ActivityScope.h"
 
 namespace plexa
@@ -16,7 +17,7 @@ void PlexaComponent::openZsng (const juce::File& file)
 {
     const ActivityScope scope (messageActivity, "openZsng");
 
-    const auto text = file.existsAsFile() ? file.loadFileAsString() : juce::String();
+    const auto text = readRegularFileText (file, songFileByteLimit);
     SongInfo info;
     std::vector<SectionRow> rows;
     juce::String error;

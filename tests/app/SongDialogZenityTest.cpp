@@ -2,6 +2,7 @@
 #include "tests/support/MessagePump.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace plexa::test
 {
@@ -60,6 +61,18 @@ TEST_F (SongDialogZenity, TheSaveAndOpenDialogsGoThroughTheDesktopDialog)
     EXPECT_TRUE (openArgs.contains (utf8 ("--title=.zsng aç"))) << openArgs.joinIntoString (" ");
     EXPECT_FALSE (openArgs.contains ("--save"));
     EXPECT_EQ (c.tabs.getCurrentTabIndex(), 1);
+
+    // A FIFO chosen in the dialog is a file that cannot be read, and the window goes on.
+    const auto pipe = songs.getChildFile ("boru.zsng");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0644), 0);
+    ASSERT_TRUE (answer.replaceWithText (pipe.getFullPathName() + "\n", false, false, "\n"));
+    c.openButton.triggerClick();
+    const auto unreadable = utf8 ("boru.zsng: ZSNG1 başlığı yok");
+    EXPECT_TRUE (pumpUntil ([&] { return c.statusLabel.getText() == unreadable; }, 15000)) << c.statusLabel.getText();
+    {
+        const juce::ScopedLock sl (c.arr.lock);
+        EXPECT_EQ (c.arr.sections.size(), 1u);
+    }
 
     workingDirectory.setAsCurrentWorkingDirectory();
     setenv ("PATH", oldPath.toRawUTF8(), 1);

@@ -2,6 +2,9 @@
 #include "tests/app/PlexaComponentFixture.h"
 #include "tests/support/MessagePump.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace plexa::test
 {
 namespace
@@ -111,21 +114,26 @@ TEST_F (SongFiles, AFailedOpenLeavesHeaderArrangementAndMeterAsTheyWere)
     const std::string nulBytes (4096, '\0');
     const std::string badUtf8 = "\xff\xfe\xc3ZSNG1\n[Intro] \xe2\x82 C\n";
 
+    // Files that are not regular files, or far too long for a song, cannot be read.
+    enum class Made { written, missing, fifo, endlessDevice, tooLong };
     struct Case
     {
         const char* name;
-        std::string bytes; // empty with missing: no file at all
-        bool missing;
+        std::string bytes; // only for written files
+        Made made;
         juce::String error;
     };
     const Case cases[] = {
-        { "yok.zsng", {}, true, noMagic },
-        { "bos.zsng", {}, false, noMagic },
-        { "kucuk.zsng", "zsng1\n[Intro] C\n", false, noMagic },
-        { "satir.zsng", "\nZSNG1\n[Intro] C\n", false, noMagic },
-        { "baslik.zsng", "ZSNG1\nname=Sadece Başlık\nmeter=3/4\n", false, noSections },
-        { "nul.zsng", nulBytes, false, noMagic },
-        { "utf8.zsng", badUtf8, false, noMagic },
+        { "yok.zsng", {}, Made::missing, noMagic },
+        { "bos.zsng", {}, Made::written, noMagic },
+        { "kucuk.zsng", "zsng1\n[Intro] C\n", Made::written, noMagic },
+        { "satir.zsng", "\nZSNG1\n[Intro] C\n", Made::written, noMagic },
+        { "baslik.zsng", "ZSNG1\nname=Sadece Başlık\nmeter=3/4\n", Made::written, noSections },
+        { "nul.zsng", nulBytes, Made::written, noMagic },
+        { "utf8.zsng", badUtf8, Made::written, noMagic },
+        { "boru.zsng", {}, Made::fifo, noMagic },
+        { "sifir.zsng", {}, Made::endlessDevice, noMagic },
+        { "dev.zsng", {}, Made::tooLong, noMagic },
     };
 
     for (const auto& row : cases)
@@ -143,8 +151,19 @@ TEST_F (SongFiles, AFailedOpenLeavesHeaderArrangementAndMeterAsTheyWere)
         const auto items = c.meterBox.getNumItems();
 
         auto file = folder.getChildFile (row.name);
-        if (! row.missing)
-            ASSERT_TRUE (file.replaceWithData (row.bytes.data(), row.bytes.size()));
+        const auto path = file.getFullPathName().toStdString();
+        switch (row.made)
+        {
+            case Made::written: ASSERT_TRUE (file.replaceWithData (row.bytes.data(), row.bytes.size())); break;
+            case Made::missing: break;
+            case Made::fifo: ASSERT_EQ (::mkfifo (path.c_str(), 0644), 0); break;
+            // A link, so that the clean-up removes the link and not the device.
+            case Made::endlessDevice: ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)); break;
+            case Made::tooLong:
+                ASSERT_TRUE (file.replaceWithText ("ZSNG1\n[MainA] C\n"));
+                ASSERT_EQ (::truncate (path.c_str(), (off_t) 6 << 30), 0); // sparse: 6 GB of holes
+                break;
+        }
         c.openZsng (file);
 
         EXPECT_EQ (c.statusLabel.getText(), juce::String (row.name) + ": " + row.error);

@@ -38,6 +38,45 @@ loop=3
 SONG_ROOTS = [0, 2, 4, 5, 7, 9, 11, 1, 3] + [11, 1, 3] * 20
 
 
+ORANGE = (0xf5, 0x9e, 0x0b)  # the colour of an error in the status line
+STATUS_HEIGHT = 22  # the status line is the window's bottom strip
+BIG_FILE = 3 << 30  # a sparse file far past any song, yet cheap to make
+MEMORY_BOUND = 1 << 30  # peak resident bytes; reading such a file whole would pass it
+
+
+def unreadable_songs(folder):
+    """(name shown in messages, path) of paths that exist but cannot be read as a song."""
+    fifo = os.path.join(folder, "pipe.zsng")
+    os.mkfifo(fifo)
+    big = os.path.join(folder, "big.zsng")
+    with open(big, "wb") as f:
+        f.truncate(BIG_FILE)
+    return [("pipe.zsng", fifo), ("zero", "/dev/zero"), ("big.zsng", big)]
+
+
+def peak_resident_bytes(pid):
+    with open("/proc/%d/status" % pid) as f:
+        for line in f:
+            if line.startswith("VmHWM:"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def status_line_pixels(window):
+    """The RGB pixels of the window's status line, from a screenshot."""
+    shot = subprocess.run(["import", "-window", hex(window), "-depth", "8", "ppm:-"], capture_output=True).stdout
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", shot)
+    if header is None:
+        return []
+    width, height, data = int(header.group(1)), int(header.group(2)), shot[header.end():]
+    start = (height - STATUS_HEIGHT) * width * 3
+    return [tuple(data[i:i + 3]) for i in range(start, min(len(data), height * width * 3), 3)]
+
+
+def shows_an_error(window):
+    return any(all(abs(a - b) <= 24 for a, b in zip(pixel, ORANGE)) for pixel in status_line_pixels(window))
+
+
 def mapped_window_of(pid):
     window = window_named(pid, TITLE)
     return window[0] if window else None
@@ -206,6 +245,23 @@ class WithoutDevicePorts(ProgramTest):
         self.assertFalse(os.path.exists(self.path("out.txt")))
 
 
+    def test_a_path_that_cannot_be_read_is_reported_and_the_window_answers(self):
+        for name, path in unreadable_songs(self.folder):
+            with self.subTest(path=name):
+                run = self.start(STUDIO, path)
+                window = run.window()
+                self.assertIsNotNone(window, "no window\n" + run.output())
+                deadline = time.monotonic() + START_TIMEOUT
+                while not shows_an_error(window) and time.monotonic() < deadline and run.process.poll() is None:
+                    time.sleep(0.5)
+                subprocess.run(["import", "-window", hex(window), os.path.join(OUTPUT, "unreadable-%s.png" % name)],
+                               capture_output=True)
+                self.assertTrue(shows_an_error(window), "no error in the status line")
+                self.assertIsNone(run.process.poll(), "ended by itself\n" + run.output())
+                self.assertLess(peak_resident_bytes(run.process.pid), MEMORY_BOUND)
+                self.assertEqual(run.close(X11_DISPLAY, window), 0, run.output())
+
+
 def dump_parts(text):
     """The tempo line, the log lines and the timing lines of a dump."""
     lines = text.split("\n")
@@ -296,6 +352,15 @@ class WithTheSimulatedDevice(ProgramTest):
         self.assertEqual(tempo, "bpm=150")
         self.assertTrue(any(l.endswith("] notasong.zsng: ZSNG1 başlığı yok") for l in log), log)
         self.assertFalse([e for e in chord_events(timing) if e[0] != "B"], "no song, no chord")
+
+    def test_a_song_path_that_cannot_be_read_is_reported_in_the_dump(self):
+        for name, path in unreadable_songs(self.folder):
+            with self.subTest(path=name):
+                run = self.start(SIMULATED, "--diag", path, "out.txt", "1")
+                self.assert_quits(run, 0, timeout=60)
+                tempo, log, timing = dump_parts(self.read("out.txt").decode("utf-8"))
+                self.assertTrue(any(l.endswith("] %s: ZSNG1 başlığı yok" % name) for l in log), log)
+                self.assertFalse([e for e in chord_events(timing) if e[0] != "B"], "no song, no chord")
 
     def test_an_absolute_song_path_opens_and_the_program_keeps_running(self):
         song = self.write("Vals.zsng", SONG)

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+
 namespace
 {
 using plexa::utf8;
@@ -175,10 +178,21 @@ TEST (ManifestAddress, TheOverrideFileIsUsedOnlyWhenItHoldsAnHttpAddress)
             << (c.content != nullptr ? c.content : "(no file)");
     }
 
-    // A folder by that name is no override.
-    folder.getChildFile ("update_url.txt").deleteFile();
-    folder.getChildFile ("update_url.txt").createDirectory();
-    EXPECT_EQ (lumo::manifestAddressFrom (folder.getChildFile ("update_url.txt"), builtIn), builtIn);
+    // A folder, a FIFO without a writer, a device or an endless file by that name is no override.
+    const auto file = folder.getChildFile ("update_url.txt");
+    const auto path = file.getFullPathName().toStdString();
+    const std::function<void()> others[] = {
+        [&] { file.createDirectory(); },
+        [&] { ASSERT_EQ (::mkfifo (path.c_str(), 0644), 0); },
+        [&] { ASSERT_TRUE (juce::File ("/dev/zero").createSymbolicLink (file, true)); },
+        [&] { file.replaceWithText ("http://x/" + juce::String::repeatedString ("y", 1 << 20)); },
+    };
+    for (const auto& make : others)
+    {
+        file.deleteRecursively();
+        make();
+        EXPECT_EQ (lumo::manifestAddressFrom (file, builtIn), builtIn);
+    }
     folder.deleteRecursively();
 }
 
