@@ -32,7 +32,7 @@ void measure (const char* what, const juce::String& text, const std::function<vo
     parse (text);
     const auto ms = std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count();
     const auto peak = (double) (heapPeakBytes() - before);
-    std::printf ("    %-10s %5.0f MB: %8.1f ms  peak %7.1f MB  %5.1f bytes per byte\n",
+    std::printf ("    %-12s %5.0f MB: %8.1f ms  peak %7.1f MB  %5.1f bytes per byte\n",
                  what, bytes / 1e6, ms, peak / 1e6, peak / bytes);
 }
 } // namespace
@@ -60,6 +60,15 @@ void runNotationBenchmarks()
         measure ("row C:1", textOfSize ({}, "C:1 ", size), [] (const juce::String& t) { [[maybe_unused]] auto row = parseRow (t); });
         measure ("sheet [C]", textOfSize ({}, "[C]\n", size), [] (const juce::String& t) { [[maybe_unused]] auto sheet = parseSheet (t); });
         measure ("song [A] C", textOfSize ("ZSNG1\n", "[A] C\n", size), song);
+        // The shapes whose peak per byte is watched: chords alone, one to a line or
+        // many; one chord per bar in a row; and sheets that are mostly lyrics.
+        const auto sheet = [] (const juce::String& t) { [[maybe_unused]] auto parsed = parseSheet (t); };
+        measure ("chord lines", textOfSize ({}, "C G Am F D7 Em\n", size), sheet);
+        measure ("chord a line", textOfSize ({}, "C\n", size), sheet);
+        measure ("row C G", textOfSize ({}, "C G ", size), [] (const juce::String& t) { [[maybe_unused]] auto row = parseRow (t); });
+        measure ("lyrics sheet", textOfSize ({}, "[Verse]\nAm       F        C\nBir sabah uyand\xc4\xb1m ki yoksun yan\xc4\xb1mda\n"
+                                               "G              Am\nYollar uzun, geceler karanl\xc4\xb1k\n\n"
+                                               "Nakarat:\nGel [F]bana, [C]gel bana, [G]gel\n", size), sheet);
     }
 }
 } // namespace plexa::bench

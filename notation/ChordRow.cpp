@@ -29,7 +29,16 @@ int countAfter (std::string_view token, size_t separatorIndex, int limit)
 class RowReader
 {
 public:
-    explicit RowReader (int beats) : beatsInBar (beats) {}
+    // A counting reader only counts the changes it would make, so that a storing
+    // one can make its vector once at the right size.
+    enum class Mode { count, store };
+
+    RowReader (int beats, Mode readerMode, size_t expectedChanges = 0) : beatsInBar (beats), mode (readerMode)
+    {
+        row.changes.reserve (expectedChanges);
+    }
+
+    size_t changeCount() const { return changes; }
 
     void readToken (std::string_view token)
     {
@@ -77,11 +86,16 @@ private:
 
     bool addChangeIfChord (std::string_view text)
     {
-        ParsedChord chord;
-        if (position >= std::numeric_limits<int>::max() || ! parseChordView (text, chord))
+        ChordCode code = 0;
+        if (position >= std::numeric_limits<int>::max() || ! readChordCode (text, code))
             return false;
 
-        row.changes.push_back ({ (int) position, chord.root, chord.type, std::move (chord.name) });
+        ++changes;
+        if (mode == Mode::store)
+        {
+            auto chord = chordOfCode (code);
+            row.changes.push_back ({ (int) position, chord.root, chord.type, std::move (chord.name) });
+        }
         return true;
     }
 
@@ -91,7 +105,9 @@ private:
     }
 
     const int beatsInBar;
+    const Mode mode;
     juce::int64 position = 0;
+    size_t changes = 0;
     ParsedRow row;
 };
 
@@ -123,9 +139,19 @@ int meterBeats (const juce::String& meter)
 
 ParsedRow parseRow (const juce::String& row)
 {
-    RowReader reader (beatsPerBar());
+    const auto beatsInBar = beatsPerBar();
     const auto text = validUtf8 (row);
-    forEachWord (viewOf (text), [&reader] (std::string_view token) { reader.readToken (token); });
+    const auto readAll = [tokens = viewOf (text)] (RowReader& reader)
+    {
+        forEachWord (tokens, [&reader] (std::string_view token) { reader.readToken (token); });
+    };
+
+    // Growing the vector as changes come would hold up to three times their size at once.
+    RowReader counter (beatsInBar, RowReader::Mode::count);
+    readAll (counter);
+
+    RowReader reader (beatsInBar, RowReader::Mode::store, counter.changeCount());
+    readAll (reader);
     return reader.result();
 }
 

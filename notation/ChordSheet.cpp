@@ -1,6 +1,7 @@
 #include "notation/ChordSheet.h"
 
-#include <algorithm>
+#include <cstdint>
+#include <string_view>
 
 namespace plexa
 {
@@ -43,17 +44,20 @@ char32_t latinLowerCase (char32_t c)
 
 // Dotted capital I and dotless i become plain I and i before lower-casing, so
 // Turkish and English spellings of a heading compare alike.
+char32_t foldCharacter (char32_t c)
+{
+    if (c == 0x130)
+        c = 'I';
+    else if (c == 0x131)
+        c = 'i';
+
+    return latinLowerCase (c);
+}
+
 std::u32string foldHeading (std::u32string text)
 {
     for (auto& c : text)
-    {
-        if (c == 0x130)
-            c = 'I';
-        else if (c == 0x131)
-            c = 'i';
-
-        c = latinLowerCase (c);
-    }
+        c = foldCharacter (c);
 
     return text;
 }
@@ -69,84 +73,6 @@ const std::vector<std::u32string>& foldedKeywords()
     }();
 
     return folded;
-}
-
-bool startsWith (const std::u32string& text, const std::u32string& prefix)
-{
-    return text.compare (0, prefix.size(), prefix) == 0;
-}
-
-// The chords in square brackets of a line, each pair scanned from just after the previous one.
-std::vector<ParsedChord> bracketedChords (std::string_view line, int& unparsedTokens)
-{
-    std::vector<ParsedChord> chords;
-    size_t from = 0;
-
-    for (;;)
-    {
-        auto open = line.find ('[', from);
-        if (open == std::string_view::npos)
-            break;
-
-        auto close = line.find (']', open + 1);
-        if (close == std::string_view::npos)
-            break;
-
-        const auto inside = line.substr (open + 1, close - open - 1);
-        // Counted in characters; more than 10 of them take more than 10 bytes.
-        const auto length = inside.size() <= 4 * maxBracketedChordLength ? characterCount (inside) : inside.size();
-        if (length >= 1 && length <= maxBracketedChordLength)
-        {
-            ParsedChord chord;
-            if (parseChordView (inside, chord))
-                chords.push_back (std::move (chord));
-            else
-                ++unparsedTokens;
-        }
-
-        from = close + 1;
-    }
-
-    return chords;
-}
-
-SheetBlock& currentBlock (ParsedSheet& sheet)
-{
-    if (sheet.blocks.empty())
-        openSheetBlock (sheet, {}, {});
-
-    return sheet.blocks.back();
-}
-
-void appendChords (ParsedSheet& sheet, const std::vector<ParsedChord>& chords)
-{
-    auto& block = currentBlock (sheet);
-    block.chords.insert (block.chords.end(), chords.begin(), chords.end());
-    ++sheet.chordLines;
-}
-
-// A line whose words are mostly (at least 3 in 5) chords.
-bool readChordLine (ParsedSheet& sheet, std::string_view line)
-{
-    std::vector<ParsedChord> chords;
-    juce::int64 wordCount = 0;
-
-    forEachWord (line, [&] (std::string_view word)
-    {
-        ++wordCount;
-        ParsedChord chord;
-        if (parseChordView (word, chord))
-            chords.push_back (std::move (chord));
-    });
-
-    const auto chordCount = (juce::int64) chords.size();
-
-    if (wordCount == 0 || chordCount == 0 || chordCount * 5 < wordCount * 3)
-        return false;
-
-    appendChords (sheet, chords);
-    sheet.unparsedTokens += (int) (wordCount - chordCount);
-    return true;
 }
 
 // The heading text of a line (see parseSheetHeading), empty when the line is none.
@@ -185,21 +111,191 @@ const juce::String& sharedSectionName (size_t keywordIndex)
 }
 
 // The keyword that the heading text starts with, or -1; texts longer than a
-// heading are not looked at.
+// heading are not looked at. Called for every line, so it folds into a buffer
+// of its own instead of making strings.
 int headingKeyword (std::string_view heading)
 {
-    if (heading.empty() || heading.size() > 4 * (size_t) maxHeadingLength || characterCount (heading) > (size_t) maxHeadingLength)
+    if (heading.empty() || heading.size() > 4 * (size_t) maxHeadingLength)
         return -1;
 
-    const auto folded = foldHeading (toCodePoints (stringOf (heading)));
+    std::array<char32_t, maxHeadingLength> folded;
+    size_t length = 0;
+    const auto* const end = heading.data() + heading.size();
+
+    for (juce::CharPointer_UTF8 p (heading.data()); p.getAddress() < end;)
+    {
+        if (length == folded.size())
+            return -1;
+        folded[length++] = foldCharacter ((char32_t) p.getAndAdvance());
+    }
+
+    const std::u32string_view text (folded.data(), length);
     auto& keywords = foldedKeywords();
 
     for (size_t i = 0; i < keywords.size(); ++i)
-        if (startsWith (folded, keywords[i]))
+        if (text.substr (0, keywords[i].size()) == keywords[i])
             return (int) i;
 
     return -1;
 }
+
+// Reads a sheet line by line. Until the end it keeps each chord as a one-byte
+// code and each block as the place where its chords start, so a sheet of
+// millions of chords holds little more than its result, and the result's
+// vectors are made at their final sizes.
+class SheetReader
+{
+public:
+    explicit SheetReader (std::string_view validText) : text (validText) {}
+
+    void readLine (std::string_view rawLine)
+    {
+        const auto line = trimmed (rawLine);
+        if (line.empty())
+            return;
+
+        const auto heading = headingText (line);
+        if (const auto keyword = headingKeyword (heading); keyword >= 0)
+        {
+            blocks.push_back ({ (size_t) (heading.data() - text.data()), heading.size(), (size_t) keyword + 1, codes.size() });
+            return;
+        }
+
+        if (line.find ('[') != std::string_view::npos && readBracketedChords (line))
+            return;
+
+        if (! readChordLine (line))
+            ++counts.lyricLines;
+    }
+
+    ParsedSheet result()
+    {
+        // Their spare room would be held alongside the whole result.
+        codes.shrink_to_fit();
+        blocks.shrink_to_fit();
+
+        auto sheet = std::move (counts);
+
+        size_t kept = 0;
+        for (size_t i = 0; i < blocks.size(); ++i)
+            kept += firstChordAfter (i) > blocks[i].firstChord ? 1 : 0;
+        sheet.blocks.reserve (kept);
+
+        for (size_t i = 0; i < blocks.size(); ++i)
+        {
+            const auto first = blocks[i].firstChord, last = firstChordAfter (i);
+            if (first == last)
+                continue;
+
+            const auto& pending = blocks[i];
+            openSheetBlock (sheet,
+                            stringOf (text.substr (pending.titleStart, pending.titleBytes)),
+                            pending.keyword > 0 ? sharedSectionName (pending.keyword - 1) : juce::String());
+
+            auto& chords = sheet.blocks.back().chords;
+            chords.reserve (last - first);
+            for (auto k = first; k < last; ++k)
+                chords.push_back (chordOfCode (codes[k]));
+        }
+
+        return sheet;
+    }
+
+private:
+    // A heading (or the default block, with no title and keyword 0) and where
+    // its chords start, in 16 bytes: a sheet may hold a heading every few lines.
+    struct PendingBlock
+    {
+        size_t titleStart : 48;
+        size_t titleBytes : 8; // a heading is at most 24 characters
+        size_t keyword : 8;    // place in sheetHeadingKeywords + 1
+        size_t firstChord;
+    };
+
+    size_t firstChordAfter (size_t block) const
+    {
+        return block + 1 < blocks.size() ? blocks[block + 1].firstChord : codes.size();
+    }
+
+    // The chords from lineStart on belong to a chord line of the current block.
+    void acceptLine (size_t lineStart)
+    {
+        if (blocks.empty())
+            blocks.push_back ({ 0, 0, 0, lineStart });
+
+        ++counts.chordLines;
+    }
+
+    // The chords in square brackets, each pair scanned from just after the previous one.
+    bool readBracketedChords (std::string_view line)
+    {
+        const auto lineStart = codes.size();
+        size_t from = 0;
+
+        for (;;)
+        {
+            auto open = line.find ('[', from);
+            if (open == std::string_view::npos)
+                break;
+
+            auto close = line.find (']', open + 1);
+            if (close == std::string_view::npos)
+                break;
+
+            const auto inside = line.substr (open + 1, close - open - 1);
+            // Counted in characters; more than 10 of them take more than 10 bytes.
+            const auto length = inside.size() <= 4 * maxBracketedChordLength ? characterCount (inside) : inside.size();
+            if (length >= 1 && length <= maxBracketedChordLength)
+            {
+                ChordCode code = 0;
+                if (readChordCode (inside, code))
+                    codes.push_back (code);
+                else
+                    ++counts.unparsedTokens;
+            }
+
+            from = close + 1;
+        }
+
+        if (codes.size() == lineStart)
+            return false;
+
+        acceptLine (lineStart);
+        return true;
+    }
+
+    // A line whose words are mostly (at least 3 in 5) chords.
+    bool readChordLine (std::string_view line)
+    {
+        const auto lineStart = codes.size();
+        juce::int64 wordCount = 0;
+
+        forEachWord (line, [&] (std::string_view word)
+        {
+            ++wordCount;
+            ChordCode code = 0;
+            if (readChordCode (word, code))
+                codes.push_back (code);
+        });
+
+        const auto chordCount = (juce::int64) (codes.size() - lineStart);
+
+        if (wordCount == 0 || chordCount == 0 || chordCount * 5 < wordCount * 3)
+        {
+            codes.resize (lineStart);
+            return false;
+        }
+
+        acceptLine (lineStart);
+        counts.unparsedTokens += (int) (wordCount - chordCount);
+        return true;
+    }
+
+    const std::string_view text;
+    ParsedSheet counts; // its blocks are made by result()
+    std::vector<ChordCode> codes; // every chord of the sheet, in order
+    std::vector<PendingBlock> blocks; // in sheet order, empty ones included
+};
 } // namespace
 
 bool parseSheetHeading (const juce::String& line, juce::String& title, juce::String& sectionName)
@@ -226,40 +322,10 @@ void openSheetBlock (ParsedSheet& sheet, const juce::String& title, const juce::
 
 ParsedSheet parseSheet (const juce::String& text)
 {
-    ParsedSheet sheet;
     const auto valid = validUtf8 (text);
-
-    forEachLine (viewOf (valid), [&sheet] (std::string_view rawLine)
-    {
-        const auto line = trimmed (rawLine);
-        if (line.empty())
-            return;
-
-        const auto heading = headingText (line);
-        if (const auto keyword = headingKeyword (heading); keyword >= 0)
-        {
-            openSheetBlock (sheet, stringOf (heading), sharedSectionName ((size_t) keyword));
-            return;
-        }
-
-        if (line.find ('[') != std::string_view::npos)
-        {
-            auto chords = bracketedChords (line, sheet.unparsedTokens);
-            if (! chords.empty())
-            {
-                appendChords (sheet, chords);
-                return;
-            }
-        }
-
-        if (! readChordLine (sheet, line))
-            ++sheet.lyricLines;
-    });
-
-    auto& blocks = sheet.blocks;
-    blocks.erase (std::remove_if (blocks.begin(), blocks.end(), [] (const SheetBlock& block) { return block.chords.empty(); }),
-                  blocks.end());
-    return sheet;
+    SheetReader reader (viewOf (valid));
+    forEachLine (viewOf (valid), [&reader] (std::string_view line) { reader.readLine (line); });
+    return reader.result();
 }
 
 } // namespace plexa

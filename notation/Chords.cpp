@@ -96,6 +96,16 @@ bool parseChord (const juce::String& text, ParsedChord& chord)
 
 bool parseChordView (std::string_view validText, ParsedChord& chord)
 {
+    ChordCode code = 0;
+    if (! readChordCode (validText, code))
+        return false;
+
+    chord = chordOfCode (code);
+    return true;
+}
+
+bool readChordCode (std::string_view validText, ChordCode& code)
+{
     // Every mark, letter and suffix of the grammar is ASCII, so the bytes can be
     // compared directly: a byte of a longer character never matches one.
     const auto chars = trimmed (validText);
@@ -141,10 +151,18 @@ bool parseChordView (std::string_view validText, ParsedChord& chord)
         jassert (type != nullptr);
     }
 
-    chord.root = root;
-    chord.type = type->type;
-    chord.name = sharedChordName (root, *type);
+    code = (ChordCode) ((size_t) root * chordTypes.size() + (size_t) (type - chordTypes.data()));
     return true;
+}
+
+static_assert (noteNames.size() * chordTypes.size() <= 256, "a chord code is one byte");
+
+ParsedChord chordOfCode (ChordCode code)
+{
+    jassert ((size_t) code < noteNames.size() * chordTypes.size());
+    const auto root = (size_t) code / chordTypes.size();
+    const auto& type = chordTypes[(size_t) code % chordTypes.size()];
+    return { (int) root, type.type, sharedChordName ((int) root, type) };
 }
 
 } // namespace plexa

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace plexa
@@ -93,5 +94,16 @@ bool parseChord (const juce::String& text, ParsedChord& chord);
 // The same over a view of valid UTF-8 (see TextReading.h), for readers that cut
 // one buffer. Chords of the same name share one name string.
 bool parseChordView (std::string_view validText, ParsedChord& chord);
+
+// A chord in one byte: root * chordTypes.size() + its place in chordTypes. Readers
+// that hold many chords before they know where they go keep these, and make the
+// full records once, into storage of the right size.
+using ChordCode = std::uint8_t;
+
+// parseChordView's reading, to a code; on failure the code is left as it was.
+bool readChordCode (std::string_view validText, ChordCode& code);
+
+// The record parseChordView gives for the chord of this code.
+ParsedChord chordOfCode (ChordCode code);
 
 } // namespace plexa

@@ -147,6 +147,10 @@ int accumulateDigits (bool negative, Next&& nextCharacter)
 
 bool isWhiteSpaceAt (const char* p)
 {
+    // Most characters are ASCII, for which the framework's narrow test gives the
+    // same answer without a library call.
+    if (((unsigned char) *p) < 0x80)
+        return juce::CharacterFunctions::isWhitespace (*p);
     return juce::CharacterFunctions::isWhitespace (*juce::CharPointer_UTF8 (p));
 }
 

@@ -57,9 +57,9 @@ void forEachLine (std::string_view text, ForEach&& forEach)
     std::size_t start = 0;
     while (start < text.size())
     {
-        auto end = text.find_first_of ("\r\n", start);
-        if (end == std::string_view::npos)
-            end = text.size();
+        auto end = start;
+        while (end < text.size() && text[end] != '\r' && text[end] != '\n')
+            ++end;
         forEach (text.substr (start, end - start));
         start = end;
         if (start < text.size())

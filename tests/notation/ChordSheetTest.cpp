@@ -92,6 +92,13 @@ TEST (ParseSheetHeading, takesHeadingsOfAtMost24Characters)
     EXPECT_TRUE (parseSheetHeading ("[" + heading24 + "]:", title, section));
     EXPECT_EQ (title, heading24);
     EXPECT_FALSE (parseSheetHeading ("[" + heading24 + "y]:", title, section));
+
+    // Counted in characters, not bytes: each of these letters takes two bytes.
+    const auto turkish24 = utf8 ("K\xc4\xb1ta ") + juce::String::repeatedString (utf8 ("\xc5\x9f"), 19);
+    ASSERT_EQ (turkish24.length(), 24);
+    EXPECT_TRUE (parseSheetHeading (turkish24 + ":", title, section));
+    EXPECT_EQ (title, turkish24);
+    EXPECT_FALSE (parseSheetHeading (turkish24 + utf8 ("\xc3\xbc"), title, section));
 }
 
 TEST (ParseSheet, chordsBeforeAnyHeadingGoToANumberedMainABlock)
@@ -158,6 +165,16 @@ TEST (ParseSheet, bracketedChordsInLyricsAreTakenAloneAndFailuresCounted)
         EXPECT_EQ (sheet.lyricLines, c.lyricLines) << c.line;
         EXPECT_EQ (sheet.unparsedTokens, c.unparsed) << c.line;
     }
+}
+
+TEST (ParseSheet, chordWordsOfLyricLinesJoinNoBlock)
+{
+    // Each lyric line holds words that read as chords; only the chord lines' chords are kept.
+    auto sheet = parseSheet ("C la la la\nVerse\nC G la la\nAm\nla [xyz] C\nChorus\nAm la la la la\nF\nE Am\n");
+    EXPECT_EQ (describe (sheet), "Verse|MainA|Am; Chorus|MainB|F E Am");
+    EXPECT_EQ (sheet.chordLines, 3);
+    EXPECT_EQ (sheet.lyricLines, 4);
+    EXPECT_EQ (sheet.unparsedTokens, 1);
 }
 
 TEST (ParseSheet, blocksWithoutChordsAreDropped)
