@@ -56,6 +56,8 @@ ChordPicker::~ChordPicker()
     onDelete = nullptr;
     onClose = nullptr;
     onInsert = nullptr;
+    if (auto gone = std::move (onGone))
+        gone();
 }
 
 void ChordPicker::picked()

@@ -27,6 +27,8 @@ public:
     std::function<void()> onDelete;
     std::function<void()> onClose;
     std::function<void()> onInsert;
+    // Called as the picker goes, however its box was closed.
+    std::function<void()> onGone;
     int root;
     int type;
     std::vector<std::unique_ptr<juce::TextButton>> rootButtons;

@@ -122,6 +122,8 @@ void PlexaComponent::timerCallback()
 {
     hangWatch.lastHeartbeatMs.store (juce::Time::getMillisecondCounterHiRes());
     checkStyleRequestTimeout();
+    // Pop-ups this component does not watch close too: no window event waits long.
+    windowEvents.wakeIfEventsWait();
 }
 
 } // namespace plexa

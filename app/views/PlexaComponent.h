@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Palette.h"
+#include "app/WindowEventsNudge.h"
 #include "app/views/KeyboardFocusKeeper.h"
 #include "app/views/ChordPicker.h"
 #include "app/views/DraftRows.h"
@@ -165,6 +166,8 @@ public:
     DeviceLink link;
     ArrangementPlayer arr;
     HangWatch hangWatch;
+    // Window events Xlib read while a pop-up closed or a song loaded are handled at once.
+    WindowEventsNudge windowEvents;
     std::deque<juce::String> logLines;
     juce::CriticalSection logLinesLock;
     juce::ApplicationProperties properties;

@@ -42,6 +42,8 @@ void PlexaComponent::openZsng (const juce::File& file)
     refreshDraft();
     tabs.setCurrentTabIndex (chordsTab);
     log (".zsng yuklendi: " + file.getFileName() + " (" + juce::String ((juce::int64) count) + utf8 (" bölüm)"));
+    // Events that came in during a long load, a close request among them, go next.
+    windowEvents.nudge();
 }
 
 juce::File PlexaComponent::songDialogFolder()
@@ -73,7 +75,10 @@ void PlexaComponent::saveZsngDialog()
                               const juce::FileChooser& done)
                           {
                               if (auto* component = safeThis.getComponent())
+                              {
                                   component->saveZsng (done.getResult(), info, rows);
+                                  component->windowEvents.nudge();
+                              }
                           });
 }
 
@@ -86,7 +91,10 @@ void PlexaComponent::openZsngDialog()
                           [safeThis = juce::Component::SafePointer<PlexaComponent> (this)] (const juce::FileChooser& done)
                           {
                               if (auto* component = safeThis.getComponent())
+                              {
                                   component->openZsngChosen (done.getResult());
+                                  component->windowEvents.nudge();
+                              }
                           });
 }
 

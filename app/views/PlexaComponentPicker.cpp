@@ -66,6 +66,11 @@ void PlexaComponent::showChordPicker (int section, int beat, const Change* chang
         closeEnclosingCallOut (*pickerPtr);
     };
     picker->onClose = [pickerPtr] { closeEnclosingCallOut (*pickerPtr); };
+    picker->onGone = [safeThis]
+    {
+        if (auto* component = safeThis.getComponent())
+            component->windowEvents.nudge();
+    };
 
     juce::CallOutBox::launchAsynchronously (std::move (picker), pointArea (screenPosition), nullptr);
 }
@@ -87,7 +92,10 @@ void PlexaComponent::showSectionMenu (int section, juce::Point<int> screenPositi
                         [safeThis = juce::Component::SafePointer<PlexaComponent> (this), section] (int itemId)
                         {
                             if (auto* component = safeThis.getComponent())
+                            {
                                 component->sectionMenuChosen (section, itemId);
+                                component->windowEvents.nudge();
+                            }
                         });
 }
 

@@ -374,6 +374,153 @@ class WithTheSimulatedDevice(ProgramTest):
         self.assertEqual(run.close(X11_DISPLAY, window), 0, run.output())
 
 
+# The fill of a timeline cell that holds a chord.
+CHORD_CELL = bytes((29, 85, 102))
+XK_ESCAPE = 0xFF1B
+# Pixels that may differ between two pictures of the same window: the hover and
+# focus marks; a pop-up's picture left behind covers tens of thousands.
+SAME_PICTURE_PIXELS = 2000
+
+
+def big_song(sections):
+    """A song whose opening keeps the window busy for a while: many eight-bar sections."""
+    roots = ["C", "D", "E", "F", "G", "A", "B"]
+    lines = ["ZSNG1", "name=Uzun", "tempo=120", "mode=auto", "meter=4/4"]
+    for i in range(sections):
+        lines.append("[MainA] " + " ".join("%s:1" % roots[(i + k) % 7] for k in range(32)))
+    return "\n".join(lines) + "\n"
+
+
+def screenshot(window, path):
+    subprocess.run(["import", "-window", hex(window), path], capture_output=True, check=True)
+    return path
+
+
+def first_run_of(window, colour, length=20):
+    """Window coordinates of the first row of `length` pixels of the colour, or None."""
+    picture = subprocess.run(["import", "-window", hex(window), "-depth", "8", "ppm:-"], capture_output=True).stdout
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", picture)
+    if header is None:
+        return None
+    width, height, pixels = int(header.group(1)), int(header.group(2)), picture[header.end():]
+    row_bytes = 3 * width
+    for y in range(height):
+        row = pixels[y * row_bytes:(y + 1) * row_bytes]
+        at = row.find(colour * length)
+        while at != -1 and at % 3 != 0:
+            at = row.find(colour * length, at + 1)
+        if at != -1:
+            return at // 3, y
+    return None
+
+
+def pop_ups_of(pid, main_window):
+    """(x, y, width, height) of the process's viewable top-level windows besides its main one.
+    A pop-up has no name, so the lookup by name does not see it."""
+    tree = subprocess.run(["xwininfo", "-root", "-children"], capture_output=True, text=True).stdout
+    found = []
+    for window, geometry in re.findall(r"^\s*(0x[0-9a-f]+) .*\)\s+(\d+x\d+[+-]\d+[+-]\d+)", tree, re.M):
+        if int(window, 16) == main_window:
+            continue
+        props = subprocess.run(["xprop", "-id", window, "_NET_WM_PID"], capture_output=True, text=True).stdout
+        info = subprocess.run(["xwininfo", "-id", window], capture_output=True, text=True).stdout
+        if props.strip().endswith("= %d" % pid) and "Map State: IsViewable" in info:
+            width, height, x, y = (int(v) for v in re.split(r"[x+]", geometry))
+            found.append((x, y, width, height))
+    return found
+
+
+def differing_pixels(first, second):
+    """How many pixels of two pictures differ by more than a little."""
+    done = subprocess.run(["compare", "-metric", "AE", "-fuzz", "8%", first, second, "null:"],
+                          capture_output=True, text=True)
+    return int(float(done.stderr.split()[0]))
+
+
+class WindowEventsWithoutPointerMotion(ProgramTest):
+    """What reaches the window while the pointer stays still: no motion wakes the program."""
+
+    def settled_picture(self, window, name):
+        """A picture of the window once two in a row are alike."""
+        previous = None
+        for attempt in range(20):
+            path = screenshot(window, self.path("%s-%d.png" % (name, attempt)))
+            if previous is not None and differing_pixels(previous, path) == 0:
+                return path
+            previous = path
+            time.sleep(0.5)
+        return previous
+
+    def wait_for_pop_ups(self, run, window, count):
+        deadline = time.monotonic() + START_TIMEOUT
+        while len(pop_ups_of(run.process.pid, window)) != count and time.monotonic() < deadline:
+            time.sleep(0.2)
+        pop_ups = pop_ups_of(run.process.pid, window)
+        self.assertEqual(len(pop_ups), count, "pop-ups open: %s\n%s" % (pop_ups, run.output()))
+        return pop_ups
+
+    def test_the_window_looks_as_before_once_the_chord_picker_closes(self):
+        rows = [
+            # (how the picker is closed, where the pointer is then, inside the picker's window)
+            ("its Kapat button", (212, 200), lambda x11: x11.click(1)),
+            ("Escape", (150, 262), lambda x11: x11.press_key(XK_ESCAPE)),
+        ]
+        song = self.write("Vals.zsng", SONG)
+        run = self.start(STUDIO, song)
+        window = run.window()
+        self.assertIsNotNone(window, run.output())
+        x11 = X11_DISPLAY
+        cell = None
+        deadline = time.monotonic() + START_TIMEOUT
+        while cell is None and time.monotonic() < deadline:
+            cell = first_run_of(window, CHORD_CELL)
+            time.sleep(0.3)
+        self.assertIsNotNone(cell, "no chord cell in the window\n" + run.output())
+        left, top = window_named(run.process.pid, TITLE)[2:4]
+        target = (left + cell[0] + 10, top + cell[1] + 10)
+
+        # Where the picker opens for this cell: a click on the window beside it closes
+        # it, and that click brings the window to the front, which repaints it anyway.
+        x11.move_to(*target)
+        x11.click(1)
+        x11.click(3)
+        picker = self.wait_for_pop_ups(run, window, 1)[0]
+        x11.move_to(left + cell[0] - 12, target[1])
+        x11.click(1)
+        self.wait_for_pop_ups(run, window, 0)
+
+        for name, spot, close in rows:
+            with self.subTest(closed_by=name):
+                # The pointer rests where it will be once the picker is gone, so that
+                # both pictures show the same hover.
+                at = (picker[0] + spot[0], picker[1] + spot[1])
+                x11.move_to(*at)
+                before = self.settled_picture(window, "before")
+                x11.move_to(*target)
+                x11.click(3)
+                self.assertEqual(self.wait_for_pop_ups(run, window, 1)[0], picker)
+                x11.move_to(*at)
+                time.sleep(1)
+                close(x11)
+                self.wait_for_pop_ups(run, window, 0)
+                time.sleep(2)
+                after = screenshot(window, self.path("after.png"))
+                shutil.copy(after, os.path.join(OUTPUT, "picker-closed.png"))
+                self.assertLess(differing_pixels(before, after), SAME_PICTURE_PIXELS,
+                                "the picker's picture stays on the window (%s, %s)" % (before, after))
+        x11.close(window)
+        self.assertEqual(run.wait(QUIT_TIMEOUT), 0, run.output())
+
+    def test_a_close_request_sent_while_a_big_song_opens_is_obeyed(self):
+        song = self.write("Uzun.zsng", big_song(6000))
+        run = self.start(STUDIO, song)
+        window = run.window()
+        self.assertIsNotNone(window, run.output())
+        X11_DISPLAY.close(window)
+        # Once only: nothing else arrives that could wake the program.
+        self.assertEqual(run.wait(120), 0, "still running after its window was asked to close\n" + run.output())
+
+
 if __name__ == "__main__":
     if len(sys.argv) < 4:
         sys.exit(__doc__)

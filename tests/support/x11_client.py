@@ -13,6 +13,7 @@ import ctypes.util
 import re
 import subprocess
 import sys
+import time
 
 
 class ClientMessage(ctypes.Structure):
@@ -62,18 +63,38 @@ class X11:
         self.x.XFlush(self.display)
         return bool(ok)
 
-    def press_return_over(self, x, y):
-        # Without a window manager the keyboard follows the pointer.
+    def _xtest(self):
         if self.xtst is None:
             self.xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
             self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+            self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
             self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
                                                        ctypes.c_ulong]
-        self.xtst.XTestFakeMotionEvent(self.display, -1, x, y, 0)
-        code = self.x.XKeysymToKeycode(self.display, 0xFF0D)  # XK_Return
-        self.xtst.XTestFakeKeyEvent(self.display, code, 1, 0)
-        self.xtst.XTestFakeKeyEvent(self.display, code, 0, 0)
+        return self.xtst
+
+    def move_to(self, x, y):
+        self._xtest().XTestFakeMotionEvent(self.display, -1, x, y, 0)
         self.x.XFlush(self.display)
+
+    def click(self, button=1):
+        """Presses and releases a mouse button where the pointer is (1 left, 3 right)."""
+        for down in (1, 0):
+            self._xtest().XTestFakeButtonEvent(self.display, button, down, 0)
+            self.x.XFlush(self.display)
+            time.sleep(0.05)
+
+    def press_key(self, keysym):
+        """Presses and releases a key; without a window manager it goes where the pointer is."""
+        code = self.x.XKeysymToKeycode(self.display, keysym)
+        for down in (1, 0):
+            self._xtest().XTestFakeKeyEvent(self.display, code, down, 0)
+            self.x.XFlush(self.display)
+            time.sleep(0.05)
+
+    def press_return_over(self, x, y):
+        # Without a window manager the keyboard follows the pointer.
+        self.move_to(x, y)
+        self.press_key(0xFF0D)  # XK_Return
 
 
 def windows_of(pid):
