@@ -25,7 +25,7 @@ void printLatencies (const char* what, std::vector<double> samplesMs)
 }
 } // namespace plexa::bench
 
-// With a name ("notation", "link", "player", "timeline") only that group runs.
+// With a name ("notation", "link", "player", "timeline", "songtab") only that group runs.
 int main (int argc, char** argv)
 {
     const juce::ScopedJuceInitialiser_GUI juce;
@@ -39,6 +39,8 @@ int main (int argc, char** argv)
 #if PLEXA_BENCH_TIMELINE
     if (only.isEmpty() || only == "timeline")
         plexa::bench::runTimelineBenchmarks();
+    if (only.isEmpty() || only == "songtab")
+        plexa::bench::runSongTabBenchmarks();
 #endif
     return 0;
 }

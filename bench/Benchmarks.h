@@ -12,4 +12,5 @@ void runLinkBenchmarks();
 void runPlayerBenchmarks();
 void runNotationBenchmarks();
 void runTimelineBenchmarks();
+void runSongTabBenchmarks();
 } // namespace plexa::bench

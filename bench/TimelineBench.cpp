@@ -3,19 +3,18 @@
 
 #include "bench/Benchmarks.h"
 
+#include "bench/BeatToChord.h"
+
 #include "app/views/TimelineView.h"
 #include "device/DeviceLink.h"
 #include "device/VirtualMidiPorts.h"
-#include "notation/ChordRow.h"
-#include "notation/Chords.h"
 #include "player/ArrangementPlayer.h"
-#include "tests/support/SimulatedDevice.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <vector>
 
 namespace plexa::bench
@@ -27,31 +26,6 @@ using Clock = std::chrono::steady_clock;
 double millisecondsSince (Clock::time_point start)
 {
     return std::chrono::duration<double, std::milli> (Clock::now() - start).count();
-}
-
-// A chord on every beat, never the same twice in a row: the most text to draw
-// and a chord to send on every beat. Another shift gives other chords.
-juce::String busyRow (int bars, int shift = 0)
-{
-    const int roots[] = { 0, 7, 9, 5, 2, 4 };
-    std::vector<Change> changes;
-    for (int beat = 0; beat < bars * beatsPerBar(); ++beat)
-    {
-        const int root = roots[(beat + shift) % 6];
-        const int type = beat % 3 == 0 ? 1 : 0;
-        changes.push_back ({ beat, root, type, chordName (root, type) });
-    }
-    return formatRow (changes, bars * beatsPerBar());
-}
-
-void arrange (ArrangementPlayer& player, int sections, int bars, int shift = 0)
-{
-    const auto row = busyRow (bars, shift);
-    const char* names[] = { "MainA", "MainB", "Fill1", "MainC" };
-    const juce::ScopedLock sl (player.lock);
-    player.sections.clear();
-    for (int i = 0; i < sections; ++i)
-        player.sections.push_back ({ names[i % 4], row, false });
 }
 
 void printTimes (const char* what, std::vector<double> samples)
@@ -122,97 +96,23 @@ void benchmarkRebuildAndPaint (int sections, int bars, int runs)
     printTimes ("paint 1440 x 900 in the middle:", paintsMiddle);
 }
 
-enum class MessageThread
+// The timeline repainted, or rebuilt before every paint as an edit does, as
+// the message thread's work while the device plays.
+MessageThreadWork timelineWork (bool rebuilding)
 {
-    idle,
-    repainting,
-    rebuildingAndRepainting
-};
-
-// The device plays; the player follows and answers every beat with the next
-// beat's chord. Measured from the beat leaving the device to the chord's root
-// (controller 113) reaching it, with the message thread idle, repainting the
-// timeline over and over, or rebuilding it before every paint as an edit does.
-std::vector<double> beatToChordLatencies (MessageThread work, int beats)
-{
-    auto ports = std::make_shared<VirtualMidiPorts>();
-    std::mutex mutex;
-    std::vector<double> beatSentMs;
-    test::SimulatedDevice device (*ports);
-    device.setTempo (3000); // a beat every 20 ms
-    device.setMeter (4, 4);
-    device.setSectionBars (16);
-    device.onBeatSent = [&] (int, int, double sentMs)
+    return [rebuilding] (ArrangementPlayer& player) -> std::function<void()>
     {
-        const std::lock_guard<std::mutex> guard (mutex);
-        beatSentMs.push_back (sentMs);
-    };
-
-    DeviceLink link (ports);
-    ArrangementPlayer player (&link);
-    link.onBar = [&] (int bar) { player.onSyncBar (bar); };
-    link.onBeat = [&] (int beat) { player.onSyncBeat (beat); };
-    link.onSection = [&] (int code) { player.onSyncSection (code); };
-    arrange (player, 40, 16);
-    link.open (device.port());
-    device.waitForReceived ([] (const auto& r) { return ! r.empty(); });
-
-    TimelineView view (&player);
-    view.setSize (1440, 900);
-    view.rebuild();
-    juce::Image image (juce::Image::ARGB, 1440, 900, true);
-
-    {
-        const juce::ScopedLock sl (player.lock);
-        player.follow = true;
-        player.startIdx = 0;
-    }
-    player.setPlaying (true);
-
-    const auto enough = [&]
-    {
-        const std::lock_guard<std::mutex> guard (mutex);
-        return (int) beatSentMs.size() >= beats;
-    };
-    int paints = 0;
-    while (! enough())
-    {
-        if (work != MessageThread::idle)
+        auto view = std::make_shared<TimelineView> (&player);
+        view->setSize (1440, 900);
+        view->rebuild();
+        auto image = std::make_shared<juce::Image> (juce::Image::ARGB, 1440, 900, true);
+        return [view, image, rebuilding]
         {
-            if (work == MessageThread::rebuildingAndRepainting)
-                view.rebuild();
-            paintOnce (view, image, 0);
-            ++paints;
-        }
-        else
-        {
-            juce::Thread::sleep (5);
-        }
-    }
-    player.setPlaying (false);
-    juce::Thread::sleep (100);
-    link.close();
-    if (work != MessageThread::idle)
-        std::printf ("    (%d full paints while it played)\n", paints);
-
-    // Each beat against the first chord root that reached the device after it.
-    std::vector<double> latencies;
-    const std::lock_guard<std::mutex> guard (mutex);
-    const auto received = device.received();
-    std::size_t next = 0;
-    for (std::size_t b = 0; b < beatSentMs.size(); ++b)
-    {
-        const double until = b + 1 < beatSentMs.size() ? beatSentMs[b + 1] : 1.0e300;
-        while (next < received.size() && received[next].timeMs < beatSentMs[b])
-            ++next;
-        for (std::size_t r = next; r < received.size() && received[r].timeMs < until; ++r)
-            if (received[r].message.isController() && received[r].message.getControllerNumber() == 113)
-            {
-                latencies.push_back (received[r].timeMs - beatSentMs[b]);
-                break;
-            }
-    }
-    return latencies;
+            if (rebuilding)
+                view->rebuild();
+            paintOnce (*view, *image, 0);
+        };
+    };
 }
 } // namespace
 
@@ -222,10 +122,10 @@ void runTimelineBenchmarks()
     benchmarkRebuildAndPaint (200, 64, 30);
 
     std::printf ("timeline: device beat to chord pair, 40 sections of 16 bars, follow on, 3000 BPM\n");
-    printLatencies ("    message thread idle", beatToChordLatencies (MessageThread::idle, 1500));
-    printLatencies ("    message thread repainting the timeline", beatToChordLatencies (MessageThread::repainting, 1500));
-    printLatencies ("    message thread rebuilding and repainting",
-                    beatToChordLatencies (MessageThread::rebuildingAndRepainting, 1500));
+    const auto idle = [] (ArrangementPlayer&) { return std::function<void()>(); };
+    printLatencies ("    message thread idle", beatToChordLatencies (1500, idle));
+    printLatencies ("    message thread repainting the timeline", beatToChordLatencies (1500, timelineWork (false)));
+    printLatencies ("    message thread rebuilding and repainting", beatToChordLatencies (1500, timelineWork (true)));
 }
 
 } // namespace plexa::bench

@@ -21,19 +21,36 @@ juce::String draftSectionName (const juce::String& typed);
 
 // A row's chord editor. Only the focused one has a caret: every caret runs a
 // timer, and a song of thousands of sections would flood the message loop.
+// A row longer than a line can show holds only its start until it is focused:
+// the editor lays out all of its text on every change and paint.
 class DraftChordEditor : public juce::TextEditor
 {
 public:
+    // Characters shown of a long row while it is not being edited; wider than any screen.
+    static constexpr int shownWhileIdle = 2000;
+
     DraftChordEditor();
+    void showChords (const juce::String& text); // without a change notification
+    juce::String chords() const;                // the whole row, shown in full or not
+
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
+
+private:
+    bool showsStartOfHiddenRow() const;
+
+    juce::String hiddenWhole; // the whole row while only its start is shown
+    bool showsStartOnly = false;
 };
 
 // The per-section editor rows of the song page: name, chord row, length, removal.
+// Only the rows in view (and a margin around it) have widgets: a song of a
+// hundred thousand sections would otherwise make four hundred thousand of them.
 class DraftRows : public juce::Component
 {
 public:
     // The widgets of one row; destroyed in the order remove, bars, chords, name.
+    // All four are null while the row is out of view.
     struct RowEditor
     {
         std::unique_ptr<juce::Label> name;
@@ -54,7 +71,16 @@ public:
     void resized() override;
     void chordsEdited (size_t row);
 
+    void moved() override;
+    void parentSizeChanged() override;
+
 private:
+    std::vector<size_t> madeRows; // the rows that have widgets, in no particular order
+
+    juce::Range<size_t> rowsInView() const;
+    bool isInUse (const RowEditor& row) const;
+    void showRowsInView();
+    void layOutRow (size_t index);
     RowEditor makeRow (size_t index, const SectionRow& section);
     void nameEdited (size_t row);
     void removeRow (size_t row);

@@ -3,6 +3,8 @@
 #include "notation/ChordRow.h"
 #include "tracing/ActivityScope.h"
 
+#include <vector>
+
 namespace plexa
 {
 
@@ -76,14 +78,18 @@ void PlexaComponent::refreshDraft()
 
 void PlexaComponent::refreshSongSummary()
 {
-    size_t count = 0;
-    double totalBars = 0.0;
+    // Counted from a copy: the MIDI input thread follows the beats under this lock.
+    std::vector<juce::String> texts;
     {
         const juce::ScopedLock sl (arr.lock);
-        count = arr.sections.size();
+        texts.reserve (arr.sections.size());
         for (const auto& section : arr.sections)
-            totalBars += rowBars (section.chords);
+            texts.push_back (section.chords);
     }
+    const auto count = texts.size();
+    double totalBars = 0.0;
+    for (const auto& text : texts)
+        totalBars += rowBars (text);
 
     const auto summary = count == 0
         ? utf8 ("Henüz bölüm yok. Akor Sayfası sekmesinden ekle veya + Bölüm Ekle ile elle gir.")

@@ -287,5 +287,164 @@ TEST_F (SongTab, AStaleRowChangesNothing)
     EXPECT_EQ (sections()[0].chords, "C");
 }
 
+
+TEST_F (SongTab, ALongRowShowsItsStartUntilEditedAndKeepsTheWholeRow)
+{
+    auto& c = make();
+    c.addToDesktop (0);
+    c.setVisible (true);
+    c.tabs.setCurrentTabIndex (2);
+    const auto whole = juce::String::repeatedString ("Am ", 20000) + "G";
+    arrange ({ { "MainA", whole, false }, { "MainB", "C", false } });
+    auto* editor = c.draftRows.rows[0].chords.get();
+    EXPECT_EQ (c.draftRows.rows[0].bars->getText(), utf8 ("20001 ölçü"));
+    EXPECT_EQ (editor->getText(), whole.substring (0, DraftChordEditor::shownWhileIdle));
+    EXPECT_EQ (editor->chords(), whole);
+
+    editor->grabKeyboardFocus();
+    ASSERT_TRUE (editor->hasKeyboardFocus (false));
+    EXPECT_EQ (editor->getText(), whole) << "edited in full";
+    editor->moveCaretToEnd();
+    c.getPeer()->handleKeyPress (juce::KeyPress ('7', 0, '7'));
+    ASSERT_TRUE (pumpUntil ([&] { return sections()[0].chords == whole + "7"; }));
+
+    c.draftRows.rows[1].chords->grabKeyboardFocus();
+    EXPECT_EQ (editor->getText().length(), DraftChordEditor::shownWhileIdle);
+    EXPECT_EQ (editor->chords(), whole + "7");
+    EXPECT_EQ (sections()[0].chords, whole + "7") << "leaving the row keeps it whole";
+
+    editor->setText ("F", true); // text replaced from outside is the row's text
+    ASSERT_TRUE (pumpUntil ([&] { return sections()[0].chords == "F"; }));
+    c.removeFromDesktop();
+}
+
+// Far more sections than the view shows: the rows are all there, widgets only where they can be seen.
+class LongSongTab : public SongTab
+{
+protected:
+    static constexpr size_t sectionCount = 20000;
+
+    PlexaComponent& longSong()
+    {
+        auto& c = make();
+        c.tabs.setCurrentTabIndex (2);
+        std::vector<SectionRow> song;
+        for (size_t i = 0; i < sectionCount; ++i)
+            song.push_back ({ "S" + juce::String ((int) i), "Am*" + juce::String ((int) (i % 7) + 1), false });
+        arrange (song);
+        return c;
+    }
+
+    std::vector<size_t> rowsWithWidgets()
+    {
+        std::vector<size_t> made;
+        const auto& rows = component->draftRows.rows;
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const auto& row = rows[i];
+            const int widgets = (row.name != nullptr) + (row.chords != nullptr) + (row.bars != nullptr)
+                                + (row.remove != nullptr);
+            EXPECT_TRUE (widgets == 0 || widgets == 4) << "row " << i << " is half made";
+            if (widgets == 4)
+                made.push_back (i);
+        }
+        return made;
+    }
+
+    // Each made row shows its own section where its index puts it.
+    void expectRowsShowTheirSections (const std::vector<size_t>& made)
+    {
+        for (auto i : made)
+        {
+            const auto& row = component->draftRows.rows[i];
+            SCOPED_TRACE (i);
+            EXPECT_EQ (row.name->getText(), "S" + juce::String ((int) i));
+            EXPECT_EQ (row.chords->getText(), "Am*" + juce::String ((int) (i % 7) + 1));
+            EXPECT_EQ (row.bars->getText(), juce::String ((int) (i % 7) + 1) + utf8 (" ölçü"));
+            EXPECT_EQ (row.name->getY(), 2 + 30 * (int) i);
+            EXPECT_EQ (row.remove->getY(), 2 + 30 * (int) i);
+            EXPECT_EQ (row.name->getParentComponent(), &component->draftRows);
+        }
+    }
+
+    void scrollTo (size_t row) { component->draftViewport.setViewPosition (0, 30 * (int) row); }
+};
+
+TEST_F (LongSongTab, OnlyTheRowsAroundTheViewHaveWidgets)
+{
+    auto& c = longSong();
+    ASSERT_EQ (c.draftRows.rows.size(), sectionCount);
+    EXPECT_EQ (c.draftRows.getHeight(), 30 * (int) sectionCount + 6) << "the scroll bar spans every row";
+    EXPECT_EQ (c.songSummaryLabel.getText(), "20000 b" + utf8 ("ölüm, toplam 79997") + hints);
+
+    const int viewRows = c.draftViewport.getViewHeight() / 30;
+    ASSERT_GT (viewRows, 5);
+    const auto top = rowsWithWidgets();
+    ASSERT_FALSE (top.empty());
+    EXPECT_EQ (top.front(), 0u);
+    EXPECT_GE (top.size(), (size_t) viewRows) << "every visible row";
+    EXPECT_LT (top.size(), (size_t) (3 * viewRows + 50)) << "a screenful, not the song";
+    expectRowsShowTheirSections (top);
+
+    const std::pair<size_t, const char*> places[] = {
+        { 10000, "the middle" }, { 10003, "a few rows on" }, { sectionCount - 1, "the end" }, { 0, "back at the top" },
+    };
+    for (const auto& [first, where] : places)
+    {
+        SCOPED_TRACE (where);
+        scrollTo (first);
+        const auto made = rowsWithWidgets();
+        const auto visibleFirst = (size_t) c.draftViewport.getViewPositionY() / 30;
+        const auto visibleLast = std::min (sectionCount, visibleFirst + (size_t) viewRows);
+        for (auto i = visibleFirst; i < visibleLast; ++i)
+            EXPECT_TRUE (std::find (made.begin(), made.end(), i) != made.end()) << "row " << i << " is in view";
+        EXPECT_LT (made.size(), (size_t) (3 * viewRows + 50));
+        expectRowsShowTheirSections (made);
+    }
+}
+
+TEST_F (LongSongTab, ARowFarDownActsOnItsOwnSection)
+{
+    auto& c = longSong();
+    scrollTo (15000);
+
+    c.draftRows.rows[15002].chords->setText ("C G", true);
+    ASSERT_TRUE (pumpUntil ([&] { return sections()[15002].chords == "C G"; }));
+    EXPECT_EQ (c.draftRows.rows[15002].bars->getText(), utf8 ("2 ölçü"));
+
+    c.draftRows.rows[15001].remove->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return c.draftRows.rows.size() == sectionCount - 1; }));
+    EXPECT_EQ (sections()[15001].name, "S15002");
+    EXPECT_EQ (sections()[15000].name, "S15000");
+    EXPECT_EQ (c.draftRows.rows[15001].name->getText(), "S15002") << "the view stays where it was";
+}
+
+TEST_F (LongSongTab, ARowBeingTypedInKeepsItsEditorWhenScrolledAway)
+{
+    auto& c = longSong();
+    c.addToDesktop (0);
+    c.setVisible (true);
+    scrollTo (5000);
+    auto* editor = c.draftRows.rows[5001].chords.get();
+    ASSERT_NE (editor, nullptr);
+    editor->grabKeyboardFocus();
+    ASSERT_TRUE (editor->hasKeyboardFocus (false));
+
+    scrollTo (12000);
+    EXPECT_EQ (c.draftRows.rows[5001].chords.get(), editor);
+    EXPECT_EQ (c.draftRows.rows[5000].chords.get(), nullptr) << "its neighbours go";
+    EXPECT_TRUE (editor->hasKeyboardFocus (false));
+
+    const auto typed = editor->getText() + "x";
+    editor->moveCaretToEnd();
+    c.getPeer()->handleKeyPress (juce::KeyPress ('x', 0, 'x'));
+    ASSERT_TRUE (pumpUntil ([&] { return sections()[5001].chords == typed; }));
+
+    scrollTo (5000);
+    EXPECT_EQ (c.draftRows.rows[5001].chords.get(), editor);
+    EXPECT_EQ (editor->getText(), typed);
+    c.removeFromDesktop();
+}
+
 } // namespace
 } // namespace plexa::test

@@ -305,6 +305,30 @@ TEST_F (WindowConcurrency, TogglesAlignmentAndTimelineEditsWhileTheDevicePlaysAt
     EXPECT_FALSE (chordsReceived (*device).empty());
 }
 
+TEST_F (WindowConcurrency, TheSongTabIsRebuiltScrolledAndTypedInWhileTheDevicePlays)
+{
+    auto& c = playing();
+    c.tabs.setCurrentTabIndex (2);
+    const char* texts[] = { "C:2 G:2", "Am:1 Dm:3", "D:3 A:1" };
+    const auto until = juce::Time::getMillisecondCounterHiRes() + 3000.0;
+    int steps = 0;
+    while (juce::Time::getMillisecondCounterHiRes() < until)
+    {
+        c.refreshDraft();
+        const auto row = (size_t) (steps % 3);
+        ASSERT_EQ (c.draftRows.rows.size(), 3u);
+        c.draftRows.rows[row].chords->setText (texts[(steps / 3) % 3], false);
+        c.draftRows.chordsEdited (row);
+        c.draftViewport.setViewPosition (0, steps % 2);
+        pumpFor (3);
+        ++steps;
+    }
+    stop (c);
+    EXPECT_GT (steps, 50);
+    EXPECT_GT (recorder.beats().size(), 12u);
+    EXPECT_FALSE (chordsReceived (*device).empty());
+}
+
 TEST_F (WindowConcurrency, NoChordIsSentForABeatOutsideItsSectionWhileEditingAligningAndToggling)
 {
     auto& c = playing();

@@ -77,6 +77,14 @@ def shows_an_error(window):
     return any(all(abs(a - b) <= 24 for a, b in zip(pixel, ORANGE)) for pixel in status_line_pixels(window))
 
 
+def long_song(sections):
+    """A valid song of many one-bar sections, far more than the device holds."""
+    names = ["MainA", "MainB", "Fill1", "MainC"]
+    lines = ["ZSNG1", "name=Uzun", "meter=4/4"]
+    lines += ["[%s] Am G:2 F:1 E7:1" % names[i % len(names)] for i in range(sections)]
+    return "\n".join(lines) + "\n"
+
+
 def mapped_window_of(pid):
     window = window_named(pid, TITLE)
     return window[0] if window else None
@@ -519,6 +527,31 @@ class WindowEventsWithoutPointerMotion(ProgramTest):
         X11_DISPLAY.close(window)
         # Once only: nothing else arrives that could wake the program.
         self.assertEqual(run.wait(120), 0, "still running after its window was asked to close\n" + run.output())
+class ASongFarBeyondTheDevice(ProgramTest):
+    """A valid song of 100,000 sections opens without freezing the window."""
+
+    SECTIONS = 100000
+
+    def test_it_opens_the_window_answers_and_the_load_is_reported(self):
+        song = self.write("Uzun.zsng", long_song(self.SECTIONS))
+
+        run = self.start(STUDIO, song)
+        window = run.window()
+        self.assertIsNotNone(window, "no window\n" + run.output())
+        time.sleep(2)
+        self.assertIsNone(run.process.poll(), "ended by itself\n" + run.output())
+        subprocess.run(["import", "-window", hex(window), os.path.join(OUTPUT, "long-song.png")],
+                       capture_output=True)
+        self.assertEqual(run.close(X11_DISPLAY, window), 0, run.output())
+
+        # The diagnostic run dumps the log, whose last line the status line shows.
+        run = self.start(SIMULATED, "--diag", "Uzun.zsng", "out.txt", "1")
+        self.assert_quits(run, 0, timeout=120)
+        tempo, log, timing = dump_parts(self.read("out.txt").decode("utf-8"))
+        loaded = [l for l in log if "] .zsng yuklendi: Uzun.zsng" in l]
+        self.assertEqual(len(loaded), 1, log)
+        self.assertTrue(loaded[0].endswith("(%d bölüm)" % self.SECTIONS), loaded)
+        self.assertTrue([e for e in chord_events(timing) if e[0] != "B"], "the long song plays")
 
 
 if __name__ == "__main__":
