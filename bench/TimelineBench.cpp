@@ -9,6 +9,7 @@
 #include "notation/ChordRow.h"
 #include "notation/Chords.h"
 #include "player/ArrangementPlayer.h"
+#include "player/LinkWiring.h"
 #include "tests/support/SimulatedDevice.h"
 
 #include <algorithm>
@@ -150,9 +151,7 @@ std::vector<double> beatToChordLatencies (MessageThread work, int beats)
 
     DeviceLink link (ports);
     ArrangementPlayer player (&link);
-    link.onBar = [&] (int bar) { player.onSyncBar (bar); };
-    link.onBeat = [&] (int beat) { player.onSyncBeat (beat); };
-    link.onSection = [&] (int code) { player.onSyncSection (code); };
+    wireLinkToPlayer (link, player);
     arrange (player, 40, 16);
     link.open (device.port());
     device.waitForReceived ([] (const auto& r) { return ! r.empty(); });
