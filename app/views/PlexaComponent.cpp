@@ -100,7 +100,11 @@ void PlexaComponent::wireLinkAndPlayer()
                 component->log (text);
         });
     };
-    arr.onChanged = [this] { triggerAsyncUpdate(); };
+    arr.onChanged = [this]
+    {
+        timelineBehindPlayer.store (true);
+        triggerAsyncUpdate();
+    };
 }
 
 bool PlexaComponent::keyPressed (const juce::KeyPress& key)

@@ -173,6 +173,7 @@ void TimelineView::rebuild()
     grid.barWidth = grid.beatsInBar * grid.cellWidth;
     grid.barPitch = grid.barWidth + barGap;
     grid.barsPerLine = timelineBarsPerLine (grid.beatsInBar, getWidth());
+    grid.viewWidth = getWidth();
     if (spriteCellWidth != grid.cellWidth)
     {
         sprites.clear();
@@ -271,7 +272,9 @@ void TimelineView::analyseRows()
 
 void TimelineView::resized()
 {
-    rebuild();
+    // The height is the view's own, set by rebuild: only a new width needs a new layout.
+    if (getWidth() != grid.viewWidth)
+        rebuild();
 }
 
 int TimelineView::barsPerLine() const
