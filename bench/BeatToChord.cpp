@@ -4,6 +4,7 @@
 #include "device/VirtualMidiPorts.h"
 #include "notation/ChordRow.h"
 #include "notation/Chords.h"
+#include "player/LinkWiring.h"
 #include "tests/support/SimulatedDevice.h"
 
 #include <cstdio>
@@ -52,9 +53,7 @@ std::vector<double> beatToChordLatencies (int beats, const MessageThreadWork& ma
 
     DeviceLink link (ports);
     ArrangementPlayer player (&link);
-    link.onBar = [&] (int bar) { player.onSyncBar (bar); };
-    link.onBeat = [&] (int beat) { player.onSyncBeat (beat); };
-    link.onSection = [&] (int code) { player.onSyncSection (code); };
+    wireLinkToPlayer (link, player);
     arrange (player, 40, 16);
     link.open (device.port());
     device.waitForReceived ([] (const auto& r) { return ! r.empty(); });

@@ -28,6 +28,9 @@ void printLatencies (const char* what, std::vector<double> samplesMs)
 // With a name ("notation", "link", "player", "timeline", "songtab") only that group runs.
 int main (int argc, char** argv)
 {
+    // Claiming to be a standalone application installs JUCE's quiet X error
+    // handlers: without them the window benchmark dies on a bare X server.
+    juce::JUCEApplicationBase::createInstance = []() -> juce::JUCEApplicationBase* { return nullptr; };
     const juce::ScopedJuceInitialiser_GUI juce;
     const juce::String only = argc > 1 ? juce::String (argv[1]) : juce::String();
     if (only.isEmpty() || only == "notation")

@@ -1,6 +1,7 @@
 #include "app/views/PlexaComponent.h"
 
 #include "device/JuceMidiPorts.h"
+#include "player/LinkWiring.h"
 
 namespace plexa
 {
@@ -84,10 +85,7 @@ PlexaComponent::~PlexaComponent()
 
 void PlexaComponent::wireLinkAndPlayer()
 {
-    link.onBar = [this] (int bar) { arr.onSyncBar (bar); };
-    link.onBeat = [this] (int beat) { arr.onSyncBeat (beat); };
-    link.onSection = [this] (int code) { arr.onSyncSection (code); };
-    link.onPedal = [this] (int direction) { arr.pedalStep (direction); };
+    wireLinkToPlayer (link, arr);
     link.onStyleList = [this] (const std::vector<StyleItem>& list) { styleListReceived (list); };
     link.onState = [this] (const DeviceState& state) { stateReceived (state); };
 
@@ -102,7 +100,11 @@ void PlexaComponent::wireLinkAndPlayer()
                 component->log (text);
         });
     };
-    arr.onChanged = [this] { triggerAsyncUpdate(); };
+    arr.onChanged = [this]
+    {
+        timelineBehindPlayer.store (true);
+        triggerAsyncUpdate();
+    };
 }
 
 bool PlexaComponent::keyPressed (const juce::KeyPress& key)

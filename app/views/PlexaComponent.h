@@ -18,6 +18,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <array>
+#include <atomic>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -240,6 +241,28 @@ public:
     KeyboardFocusKeeper focusKeeper { *this };
 
 private:
+    // While one is open, refreshTimeline and refreshDraft only mark their view
+    // as due; the outermost batch refreshes each due view once as it closes.
+    class RefreshBatch
+    {
+    public:
+        explicit RefreshBatch (PlexaComponent& owner);
+        ~RefreshBatch();
+        RefreshBatch (const RefreshBatch&) = delete;
+        RefreshBatch& operator= (const RefreshBatch&) = delete;
+
+    private:
+        PlexaComponent& owner;
+    };
+    int openRefreshBatches = 0;
+    bool timelineRefreshDue = false;
+    bool draftRefreshDue = false;
+
+    // Set by every change notice of the player, on whichever thread it comes;
+    // a timeline rebuild clears it, so the asynchronous refresh after an edit
+    // skips the rebuild the edit has made already.
+    std::atomic<bool> timelineBehindPlayer { true };
+
     void wireLinkAndPlayer();
     void wireChordQueue();
     void clearSheetAndQueue();

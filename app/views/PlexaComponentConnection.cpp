@@ -203,16 +203,20 @@ void PlexaComponent::applyState (const DeviceState& state)
     tempoSlider.setValue (state.tempo, juce::dontSendNotification);
     tempoLabel.setText (juce::String (state.tempo) + " BPM", juce::dontSendNotification);
 
-    if (state.meterNumerator >= 2 && state.meterNumerator <= 16)
     {
-        const int denominator = state.meterDenominator > 0 ? state.meterDenominator : 4;
-        setMeter (juce::String (state.meterNumerator) + "/" + juce::String (denominator), true);
-    }
+        // A new meter refreshes the timeline too: it is rebuilt once, at the end.
+        const RefreshBatch batch (*this);
+        if (state.meterNumerator >= 2 && state.meterNumerator <= 16)
+        {
+            const int denominator = state.meterDenominator > 0 ? state.meterDenominator : 4;
+            setMeter (juce::String (state.meterNumerator) + "/" + juce::String (denominator), true);
+        }
 
-    refreshTransport();
-    refreshSectionButtons();
-    refreshChordButtons();
-    refreshTimeline();
+        refreshTransport();
+        refreshSectionButtons();
+        refreshChordButtons();
+        refreshTimeline();
+    }
 
     log (utf8 ("Durum: ") + utf8 (state.playing ? "çalıyor" : "duruyor") + ", " + juce::String (state.tempo)
          + utf8 (" BPM, bölüm ") + sectionLabel (state.sectionKind, state.sectionVariation));

@@ -28,18 +28,21 @@ void PlexaComponent::openZsng (const juce::File& file)
         return;
     }
 
-    // The meter comes first, so that its line, if any, precedes the load line.
-    applySongInfo (info);
-
     const auto count = rows.size();
     {
-        const juce::ScopedLock sl (arr.lock);
-        arr.sections = std::move (rows);
-        arr.arrIdx = 0;
-        arr.resetFollow();
+        // The views are refreshed once, with the new sections under the new meter.
+        const RefreshBatch batch (*this);
+        // The meter comes first, so that its line, if any, precedes the load line.
+        applySongInfo (info);
+        {
+            const juce::ScopedLock sl (arr.lock);
+            arr.sections = std::move (rows);
+            arr.arrIdx = 0;
+            arr.resetFollow();
+        }
+        refreshTimeline();
+        refreshDraft();
     }
-    refreshTimeline();
-    refreshDraft();
     tabs.setCurrentTabIndex (chordsTab);
     log (".zsng yuklendi: " + file.getFileName() + " (" + juce::String ((juce::int64) count) + utf8 (" bölüm)"));
     // Events that came in during a long load, a close request among them, go next.

@@ -71,6 +71,13 @@ void PlexaComponent::setMeter (const juce::String& text, bool fromDevice)
 
 void PlexaComponent::refreshDraft()
 {
+    if (openRefreshBatches > 0)
+    {
+        draftRefreshDue = true;
+        return;
+    }
+    draftRefreshDue = false;
+
     const ActivityScope scope (messageActivity, "refreshDraft");
     draftRows.rebuild();
     refreshSongSummary();

@@ -34,9 +34,33 @@ void PlexaComponent::wireTimeline()
 
 void PlexaComponent::refreshTimeline()
 {
+    if (openRefreshBatches > 0)
+    {
+        timelineRefreshDue = true;
+        return;
+    }
+    timelineRefreshDue = false;
+
     const ActivityScope scope (messageActivity, "refreshTimeline");
+    // Cleared before the rebuild reads the player: a notice during it queues another.
+    timelineBehindPlayer.store (false);
     timeline.rebuild();
     refreshStatus();
+}
+
+PlexaComponent::RefreshBatch::RefreshBatch (PlexaComponent& c) : owner (c)
+{
+    ++owner.openRefreshBatches;
+}
+
+PlexaComponent::RefreshBatch::~RefreshBatch()
+{
+    if (--owner.openRefreshBatches > 0)
+        return;
+    if (owner.timelineRefreshDue)
+        owner.refreshTimeline();
+    if (owner.draftRefreshDue)
+        owner.refreshDraft();
 }
 
 void PlexaComponent::refreshStatus()

@@ -200,7 +200,11 @@ void PlexaComponent::handleAsyncUpdate()
 
     refreshSectionButtons();
     refreshChordButtons();
-    refreshTimeline();
+    // After an edit the timeline has mostly been rebuilt since the notice that led here.
+    if (timelineBehindPlayer.load())
+        refreshTimeline();
+    else
+        refreshStatus();
 }
 
 void PlexaComponent::refreshTransport()

@@ -29,6 +29,7 @@ void TimelineView::rebuild()
     grid.barWidth = grid.beatsInBar * grid.cellWidth;
     grid.barPitch = grid.barWidth + barGap;
     grid.barsPerLine = timelineBarsPerLine (grid.beatsInBar, getWidth());
+    grid.viewWidth = getWidth();
     if (spriteCellWidth != grid.cellWidth)
     {
         sprites.clear();

@@ -130,6 +130,7 @@ private:
         int barWidth = 160;
         int barPitch = 166;
         int barsPerLine = 1;
+        int viewWidth = -1; // the width the rows were laid out for
     };
 
     void setCursor (int section, int beat, bool keepSelection);

@@ -23,7 +23,9 @@ int timelineBarsPerLine (int beatsInBar, int viewWidth)
 
 void TimelineView::resized()
 {
-    rebuild();
+    // The height is the view's own, set by rebuild: only a new width needs a new layout.
+    if (getWidth() != grid.viewWidth)
+        rebuild();
 }
 
 int TimelineView::barsPerLine() const

@@ -1,6 +1,9 @@
 #include "tests/app/PlexaComponentFixture.h"
 #include "notation/Chords.h"
+#include "tests/app/RebuildCounts.h"
 #include "tests/support/MessagePump.h"
+
+#include <functional>
 
 namespace plexa::test
 {
@@ -61,6 +64,17 @@ protected:
 
     juce::String label() { return component->cursorLabel.getText(); }
 
+    // Runs the message loop until what the last action queued, refreshes included, has run.
+    void settle()
+    {
+        do
+        {
+            bool reached = false;
+            juce::MessageManager::callAsync ([&reached] { reached = true; });
+            ASSERT_TRUE (pumpUntil ([&reached] { return reached; }));
+        } while (component->isUpdatePending());
+    }
+
     static inline juce::int64 clock = juce::Time::currentTimeMillis() + 1000000;
     const juce::ModifierKeys ctrl { juce::ModifierKeys::ctrlModifier };
 };
@@ -99,6 +113,53 @@ TEST_F (TimelineWiring, AnEditRebuildsTheTimeline)
     click (cell (0, 8));
     EXPECT_TRUE (key (juce::KeyPress::deleteKey));
     EXPECT_EQ (c.timeline.sectionCache[0].changes.size(), 3u);
+}
+
+TEST_F (TimelineWiring, EachEditRebuildsTheTimelineAndTheSongRowsOnce)
+{
+    auto& c = *component;
+    const auto song = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("meter.zsng");
+    ASSERT_TRUE (song.replaceWithText ("ZSNG1\nmeter=6/8\n[MainA] C G Am F\n[MainB] D E\n"));
+    const auto deviceMeter = [&c] (int numerator)
+    {
+        DeviceState state;
+        state.tempo = 100;
+        state.meterNumerator = numerator;
+        state.meterDenominator = 4;
+        c.applyState (state);
+    };
+
+    struct Case
+    {
+        const char* what;
+        std::function<void()> prepare, act;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        { "Delete on a chord", [&] { click (cell (0, 8)); }, [&] { key (juce::KeyPress::deleteKey); },
+          [&] { return c.timeline.sectionCache[0].changes.size() == 3; } },
+        { "a section one bar longer by its + button", [] {},
+          [&] { click (c.timeline.rows[1].plusButton.getCentre()); },
+          [&] { return c.timeline.rows[1].bars == 3; } },
+        { "a meter picked from the list", [&] { c.tabs.setCurrentTabIndex (2); },
+          [&] { c.meterBox.setSelectedId (2); }, [] { return beatsPerBar() == 3; } },
+        { "a meter reported by the device", [] {}, [&] { deviceMeter (5); }, [] { return beatsPerBar() == 5; } },
+        { "a song opened with another meter", [] {}, [&] { c.openZsng (song); },
+          [&] { return beatsPerBar() == 6 && c.draftRows.rows.size() == 2; } },
+    };
+
+    for (const auto& test : cases)
+    {
+        test.prepare();
+        settle();
+        const RebuildCounts counts (c);
+        test.act();
+        settle();
+        EXPECT_TRUE (test.done()) << test.what;
+        EXPECT_EQ (counts.timeline, 1) << test.what;
+        EXPECT_EQ (counts.rows, 1) << test.what;
+    }
+    song.deleteFile();
 }
 
 TEST_F (TimelineWiring, ACtrlClickPlaysTheChordAndLogsIt)

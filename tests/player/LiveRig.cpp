@@ -1,5 +1,6 @@
 #include "tests/player/LiveRig.h"
 
+#include "player/LinkWiring.h"
 #include "tests/player/PlayerFixture.h"
 
 #include <gtest/gtest.h>
@@ -20,10 +21,7 @@ LiveRig::LiveRig (int bpm, int beatsInBar, int sectionBars)
         deviceBeats.push_back ({ sentMs, bar, beat, section });
     };
 
-    link.onBar = [this] (int bar) { player.onSyncBar (bar); };
-    link.onBeat = [this] (int beat) { player.onSyncBeat (beat); };
-    link.onSection = [this] (int code) { player.onSyncSection (code); };
-    link.onPedal = [this] (int direction) { player.pedalStep (direction); };
+    wireLinkToPlayer (link, player);
     player.onStatus = [this] (const juce::String& line) {
         const std::lock_guard<std::mutex> guard (mutex);
         lines.push_back (line.toStdString());
