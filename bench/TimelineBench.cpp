@@ -162,7 +162,11 @@ void benchmarkEditInWindow (int sections, int bars, int runs)
     c->tabs.setCurrentTabIndex (1);
     c->addToDesktop (0);
     c->setVisible (true);
-    test::pumpFor (50);
+    // The window's own focus first, its event handled too (the window checks for
+    // waiting events four times a second): gained later, it would take the grid's focus away.
+    c->getPeer()->grabFocus();
+    test::pumpUntil ([&c] { return c->getPeer()->isFocused(); });
+    test::pumpFor (400);
 
     const auto key = [&c] (int code) { c->getPeer()->handleKeyPress (juce::KeyPress (code)); };
     const auto cursor = [&c] { return std::make_pair (c->timeline.cursor.section, c->timeline.cursor.beat); };
