@@ -130,17 +130,9 @@ class Run:
         return None
 
     def close(self, x11, window):
+        # The request alone must do: nothing else wakes the program here.
         x11.close(window)
-        deadline = time.monotonic() + QUIT_TIMEOUT
-        ticks = 0
-        while self.process.poll() is None and time.monotonic() < deadline:
-            time.sleep(0.1)
-            ticks += 1
-            if ticks % 5 == 0:
-                # Another event on the window wakes a poll that missed the queued request.
-                subprocess.run(["xprop", "-id", hex(window), "-f", "_PLEXA_NUDGE", "32c",
-                                "-set", "_PLEXA_NUDGE", str(ticks)], capture_output=True)
-        return self.wait(0.1)
+        return self.wait(QUIT_TIMEOUT)
 
     def kill(self):
         if self.process.poll() is None:

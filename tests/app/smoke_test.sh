@@ -96,15 +96,10 @@ wait_for_window() { # pid; sets window
 
 close_and_wait() { # pid window
     x11 close "$2" || fail "could not send the close request to $2"
-    # Xlib may have read the request into its queue during a round trip, where the
-    # framework's poll on the connection does not see it until another event
-    # arrives; on a desktop the window manager's traffic does that. Here a
-    # property change on the window is that other event; it asks for nothing.
-    local deadline=$((SECONDS + quit_timeout)) ticks=0
+    # The request alone must do: nothing else wakes the program here.
+    local deadline=$((SECONDS + quit_timeout))
     while kill -0 "$1" 2> /dev/null && [ $SECONDS -lt $deadline ]; do
         sleep 0.1
-        ticks=$((ticks + 1))
-        [ $((ticks % 5)) -eq 0 ] && xprop -id "$2" -f _PLEXA_SMOKE_NUDGE 32c -set _PLEXA_SMOKE_NUDGE "$ticks" 2> /dev/null || true
     done
     kill -0 "$1" 2> /dev/null && fail "program $1 did not quit within $quit_timeout s of closing its window"
     local status=0
