@@ -77,11 +77,11 @@ def shows_an_error(window):
     return any(all(abs(a - b) <= 24 for a, b in zip(pixel, ORANGE)) for pixel in status_line_pixels(window))
 
 
-def long_song(sections):
-    """A valid song of many one-bar sections, far more than the device holds."""
+def long_song(sections, row=lambda i: "Am G:2 F:1 E7:1"):
+    """A valid song of many sections (row(i) the chords of the i-th), far more than the device holds."""
     names = ["MainA", "MainB", "Fill1", "MainC"]
     lines = ["ZSNG1", "name=Uzun", "meter=4/4"]
-    lines += ["[%s] Am G:2 F:1 E7:1" % names[i % len(names)] for i in range(sections)]
+    lines += ["[%s] %s" % (names[i % len(names)], row(i)) for i in range(sections)]
     return "\n".join(lines) + "\n"
 
 
@@ -382,13 +382,10 @@ XK_ESCAPE = 0xFF1B
 SAME_PICTURE_PIXELS = 2000
 
 
-def big_song(sections):
-    """A song whose opening keeps the window busy for a while: many eight-bar sections."""
+def eight_bars_of_beats(i):
+    """The chords of an eight-bar section with a chord on every beat: slow to open in bulk."""
     roots = ["C", "D", "E", "F", "G", "A", "B"]
-    lines = ["ZSNG1", "name=Uzun", "tempo=120", "mode=auto", "meter=4/4"]
-    for i in range(sections):
-        lines.append("[MainA] " + " ".join("%s:1" % roots[(i + k) % 7] for k in range(32)))
-    return "\n".join(lines) + "\n"
+    return " ".join("%s:1" % roots[(i + k) % 7] for k in range(32))
 
 
 def screenshot(window, path):
@@ -512,7 +509,7 @@ class WindowEventsWithoutPointerMotion(ProgramTest):
         self.assertEqual(run.wait(QUIT_TIMEOUT), 0, run.output())
 
     def test_a_close_request_sent_while_a_big_song_opens_is_obeyed(self):
-        song = self.write("Uzun.zsng", big_song(6000))
+        song = self.write("Uzun.zsng", long_song(6000, eight_bars_of_beats))
         run = self.start(STUDIO, song)
         window = run.window()
         self.assertIsNotNone(window, run.output())
