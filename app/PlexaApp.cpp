@@ -69,6 +69,10 @@ void PlexaApp::initialise (const juce::String&)
     auto window = std::make_unique<Window> (title, palette::bg, juce::DocumentWindow::allButtons, true);
     window->setUsingNativeTitleBar (true);
     window->setContentOwned (new PlexaComponent (makePortLayer()), true);
+    // The window itself never takes the keyboard focus: when the desktop gives it the
+    // focus after a click inside it (the first click after a pop-up, or into an inactive
+    // window), what the click focused keeps it, and otherwise the content takes it.
+    window->setWantsKeyboardFocus (false);
     window->setResizable (true, false);
     window->setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     window->centreWithSize (window->getWidth(), window->getHeight());

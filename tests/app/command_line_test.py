@@ -377,6 +377,7 @@ class WithTheSimulatedDevice(ProgramTest):
 # The fill of a timeline cell that holds a chord.
 CHORD_CELL = bytes((29, 85, 102))
 XK_ESCAPE = 0xFF1B
+XK_DELETE = 0xFFFF
 # Pixels that may differ between two pictures of the same window: the hover and
 # focus marks; a pop-up's picture left behind covers tens of thousands.
 SAME_PICTURE_PIXELS = 2000
@@ -391,6 +392,14 @@ def eight_bars_of_beats(i):
 def screenshot(window, path):
     subprocess.run(["import", "-window", hex(window), path], capture_output=True, check=True)
     return path
+
+
+def chord_pixels(window):
+    """How many pixels of the window have the fill of a chord cell."""
+    picture = subprocess.run(["import", "-window", hex(window), "-depth", "8", "ppm:-"], capture_output=True).stdout
+    header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", picture)
+    pixels = picture[header.end():] if header else b""
+    return sum(1 for i in range(0, len(pixels) - 2, 3) if pixels[i:i + 3] == CHORD_CELL)
 
 
 def first_run_of(window, colour, length=20):
@@ -505,6 +514,43 @@ class WindowEventsWithoutPointerMotion(ProgramTest):
                 shutil.copy(after, os.path.join(OUTPUT, "picker-closed.png"))
                 self.assertLess(differing_pixels(before, after), SAME_PICTURE_PIXELS,
                                 "the picker's picture stays on the window (%s, %s)" % (before, after))
+        x11.close(window)
+        self.assertEqual(run.wait(QUIT_TIMEOUT), 0, run.output())
+
+    def test_a_key_after_the_chord_picker_closes_reaches_the_clicked_grid(self):
+        song = self.write("Vals.zsng", SONG)
+        run = self.start(STUDIO, song)
+        window = run.window()
+        self.assertIsNotNone(window, run.output())
+        x11 = X11_DISPLAY
+        cell = None
+        deadline = time.monotonic() + START_TIMEOUT
+        while cell is None and time.monotonic() < deadline:
+            cell = first_run_of(window, CHORD_CELL)
+            time.sleep(0.3)
+        self.assertIsNotNone(cell, "no chord cell in the window\n" + run.output())
+        left, top = window_named(run.process.pid, TITLE)[2:4]
+        target = (left + cell[0] + 10, top + cell[1] + 10)
+
+        x11.move_to(*target)
+        x11.click(3)
+        picker = self.wait_for_pop_ups(run, window, 1)[0]
+        x11.move_to(picker[0] + 212, picker[1] + 200)  # its Kapat button
+        time.sleep(1)
+        x11.click(1)
+        self.wait_for_pop_ups(run, window, 0)
+        time.sleep(1)
+        chords_before = chord_pixels(window)
+
+        # The first click after the picker gives the window the desktop's focus too.
+        x11.move_to(*target)
+        x11.click(1)
+        time.sleep(1)
+        x11.press_key(XK_DELETE)
+        deadline = time.monotonic() + START_TIMEOUT
+        while chord_pixels(window) >= chords_before and time.monotonic() < deadline:
+            time.sleep(0.3)
+        self.assertLess(chord_pixels(window), chords_before, "Delete did not clear the clicked chord\n" + run.output())
         x11.close(window)
         self.assertEqual(run.wait(QUIT_TIMEOUT), 0, run.output())
 
