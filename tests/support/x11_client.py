@@ -27,7 +27,7 @@ class XEvent(ctypes.Union):  # padded to 24 longs
 
 
 class X11:
-    def __init__(self):
+    def __init__(self, display_name=None):
         self.x = ctypes.cdll.LoadLibrary(ctypes.util.find_library("X11") or "libX11.so.6")
         self.x.XOpenDisplay.restype = ctypes.c_void_p
         self.x.XOpenDisplay.argtypes = [ctypes.c_char_p]
@@ -39,7 +39,7 @@ class X11:
         self.x.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
         self.x.XKeysymToKeycode.restype = ctypes.c_ubyte
         self.xtst = None
-        self.display = self.x.XOpenDisplay(None)
+        self.display = self.x.XOpenDisplay(display_name.encode() if display_name else None)
         if not self.display:
             raise RuntimeError("cannot open the display")
         # A bare X server has no WM_PROTOCOLS atom until a window manager makes one.

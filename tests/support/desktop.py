@@ -1,0 +1,224 @@
+"""A desktop of the tests' own: an X server, optionally a window manager, and the program on it.
+
+Every server here is a fresh Xvfb that the test starts itself, never the caller's
+display. With `window_manager=True` openbox manages the windows, as on a user's desktop.
+
+    with Desktop(window_manager=True) as desktop:
+        program = desktop.start(path_of_program, [arguments], folder)
+        window = program.main_window()
+        desktop.click(x, y, button=3)
+        desktop.key("Escape")
+        program.close()  # a window manager's close request; returns the exit code
+"""
+
+import os
+import re
+import select
+import subprocess
+import tempfile
+import time
+
+TITLE = "Velkoran Plexa Studio 1.1.27"
+START_TIMEOUT = 60  # seconds; generous for a busy machine
+QUIT_TIMEOUT = 20
+SCREEN = "1920x1200x24"
+
+
+class Desktop:
+    def __init__(self, window_manager=False):
+        self.window_manager = window_manager
+        self.server = None
+        self.manager = None
+        self.programs = []
+        self.home = tempfile.mkdtemp(prefix="plexa-desktop-")
+        self.env = None
+
+    # The server and its window manager
+
+    def __enter__(self):
+        self._start_server()
+        if self.window_manager:
+            self.start_window_manager()
+        return self
+
+    def __exit__(self, *exc):
+        for program in self.programs:
+            program.kill()
+        self.stop_window_manager()
+        if self.server is not None:
+            self.server.kill()
+            self.server.wait()
+        subprocess.run(["rm", "-rf", self.home])
+
+    def _start_server(self):
+        # -displayfd picks a free display number and tells it once the server listens.
+        read_end, write_end = os.pipe()
+        self.server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+            pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + START_TIMEOUT
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            ready, _, _ = select.select([read_end], [], [], 1.0)
+            if ready:
+                chunk = os.read(read_end, 16)
+                if not chunk:
+                    break
+                number += chunk
+        os.close(read_end)
+        if not number.strip():
+            raise RuntimeError("Xvfb did not start")
+        self.display = ":" + number.decode().strip()
+        self.env = {k: v for k, v in os.environ.items() if k not in ("XAUTHORITY", "WAYLAND_DISPLAY")}
+        self.env.update(DISPLAY=self.display, HOME=self.home)
+
+    def start_window_manager(self):
+        self.manager = subprocess.Popen(["openbox", "--sm-disable"], env=self.env,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.monotonic() + START_TIMEOUT
+        while time.monotonic() < deadline:
+            if "_NET_SUPPORTING_WM_CHECK(WINDOW)" in self.run("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"):
+                return
+            time.sleep(0.1)
+        raise RuntimeError("openbox did not start")
+
+    def stop_window_manager(self):
+        if self.manager is not None:
+            self.manager.terminate()
+            self.manager.wait()
+            self.manager = None
+
+    # Tools on this display
+
+    def run(self, *command):
+        return subprocess.run(list(command), env=self.env, capture_output=True).stdout.decode("utf-8", "replace")
+
+    def xdotool(self, *arguments):
+        return self.run("xdotool", *[str(a) for a in arguments])
+
+    def move(self, x, y):
+        self.xdotool("mousemove", x, y)
+
+    def click(self, x, y, button=1):
+        """Moves the pointer there and clicks, through the X test extension."""
+        self.xdotool("mousemove", x, y, "sleep", "0.05", "click", button)
+
+    def key(self, *keys):
+        """Presses keys (xdotool names: Right, Delete, Tab, shift+Tab, Escape...) where the focus is."""
+        for name in keys:
+            self.xdotool("key", name)
+            time.sleep(0.08)
+
+    def focused_window(self):
+        out = self.xdotool("getwindowfocus", "-f").strip()
+        return int(out) if out.isdigit() else None
+
+    def screenshot(self, window, path):
+        subprocess.run(["import", "-window", hex(window), path], env=self.env, capture_output=True, check=True)
+        return path
+
+    def pixels(self, window):
+        """(width, height, RGB bytes) of a screenshot of the window."""
+        shot = subprocess.run(["import", "-window", hex(window), "-depth", "8", "ppm:-"], env=self.env,
+                              capture_output=True).stdout
+        header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", shot)
+        if header is None:
+            return 0, 0, b""
+        return int(header.group(1)), int(header.group(2)), shot[header.end():]
+
+    def geometry(self, window):
+        """(x, y, width, height) of the window on the screen."""
+        info = self.run("xwininfo", "-id", hex(window))
+        return tuple(int(re.search(r"%s:\s+(-?\d+)" % key, info).group(1))
+                     for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
+
+    def viewable_windows_of(self, pid):
+        found = self.xdotool("search", "--onlyvisible", "--pid", pid, "")
+        return [int(w) for w in found.split() if w.isdigit()]
+
+    def start(self, program, arguments, folder):
+        started = Program(self, program, arguments, folder)
+        self.programs.append(started)
+        return started
+
+
+class Program:
+    """One start of a program on the desktop, in a scratch HOME, TMPDIR and working folder."""
+
+    def __init__(self, desktop, program, arguments, folder):
+        self.desktop = desktop
+        self.folder = folder
+        home = os.path.join(folder, "home")
+        os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
+        # The automatic update check asks a closed local port, never the built-in server.
+        os.makedirs(os.path.join(home, ".config", "Velkoran"), exist_ok=True)
+        with open(os.path.join(home, ".config", "Velkoran", "update_url.txt"), "w") as f:
+            f.write("http://127.0.0.1:9/manifest.txt")
+        env = dict(desktop.env, HOME=home, TMPDIR=os.path.join(home, "tmp"))
+        self.log = open(os.path.join(folder, "program.log"), "wb")
+        self.process = subprocess.Popen([program] + list(arguments), cwd=folder, env=env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.window = None
+
+    def main_window(self):
+        """The program's main window once it is shown and settled, or None."""
+        deadline = time.monotonic() + START_TIMEOUT
+        seen = None
+        while time.monotonic() < deadline and self.process.poll() is None:
+            found = self.desktop.xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name", "^%s$" % TITLE)
+            ids = [int(w) for w in found.split() if w.isdigit()]
+            window = ids[0] if ids else None
+            # The window is re-created while its style is set: take it when seen twice.
+            if window is not None and window == seen:
+                self.window = window
+                return window
+            seen = window
+            time.sleep(0.3)
+        return None
+
+    def pop_ups(self):
+        """The program's viewable windows besides its main window."""
+        return [w for w in self.desktop.viewable_windows_of(self.process.pid) if w != self.window]
+
+    def wait_for_pop_ups(self, count, timeout=10):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            found = self.pop_ups()
+            if len(found) == count:
+                return found
+            time.sleep(0.1)
+        return self.pop_ups()
+
+    def request_close(self, window=None):
+        """Asks the window to close, as a window manager's close button does."""
+        from x11_client import X11
+        x11 = X11(self.desktop.display)
+        try:
+            x11.close(window or self.window)
+        finally:
+            x11.disconnect()
+
+    def close(self, window=None):
+        """A close request alone; the exit code, or None when the program still runs."""
+        self.request_close(window)
+        return self.wait(QUIT_TIMEOUT)
+
+    def wait(self, timeout):
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def running(self):
+        return self.process.poll() is None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+    def output(self):
+        with open(os.path.join(self.folder, "program.log"), "rb") as f:
+            return f.read().decode("utf-8", "replace")[-4000:]
