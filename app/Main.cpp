@@ -1,3 +1,4 @@
+#include "app/CloseRequestAtoms.h"
 #include "app/PlexaApp.h"
 
 #include <cstdio>
@@ -26,6 +27,7 @@ int main (int argc, char* argv[])
         std::fputs (plexa::PlexaApp::noDisplayMessage, stderr);
         return 1;
     }
+    const plexa::CloseRequestAtoms closeRequests;
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

@@ -21,8 +21,7 @@ if [ "${1:-}" != "--inside" ]; then
     mkdir -p "$2"
     out=$(realpath "$2")
     # Always a virtual display of our own, so no window appears on a real desktop.
-    # -noreset keeps the atoms made below alive between clients.
-    exec xvfb-run -a -s "-screen 0 1920x1200x24 -noreset" "$0" --inside "$program" "$out"
+    exec xvfb-run -a -s "-screen 0 1920x1200x24" "$0" --inside "$program" "$out"
 fi
 
 program=$2
@@ -47,7 +46,6 @@ cleanup() {
 trap cleanup EXIT
 
 # The window manager's part, spoken through libX11 (no extra tools needed):
-#   x11 atoms          creates the WM_PROTOCOLS and WM_DELETE_WINDOW atoms
 #   x11 close <window> asks the window to close, as a window manager's close button does
 x11() {
     python3 "$support/x11_client.py" "$@"
@@ -107,10 +105,6 @@ close_and_wait() { # pid window
     [ $status -eq 0 ] || fail "program $1 quit with status $status"
     echo "smoke: program $1 closed cleanly"
 }
-
-# A bare X server has no WM_PROTOCOLS atom until a window manager creates it,
-# and the program only looks the atom up, so it would ignore the close request.
-x11 atoms || fail "cannot reach the virtual display"
 
 start 1
 first=$started

@@ -4,8 +4,7 @@ On a bare X server (no window manager) the tests play the window manager's part:
 they find the program's windows, ask one to close as a close button does, and
 press keys where the pointer is.
 
-As a command: x11_client.py atoms          creates WM_PROTOCOLS and WM_DELETE_WINDOW
-              x11_client.py close <window> asks the window (hex id) to close
+As a command: x11_client.py close <window> asks the window (hex id) to close
 """
 
 import ctypes
@@ -42,16 +41,18 @@ class X11:
         self.display = self.x.XOpenDisplay(display_name.encode() if display_name else None)
         if not self.display:
             raise RuntimeError("cannot open the display")
-        # A bare X server has no WM_PROTOCOLS atom until a window manager makes one.
-        self.protocols = self.x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
-        self.delete_window = self.x.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
-        self.x.XFlush(self.display)
+        self.protocols = self.delete_window = None
 
     def disconnect(self):
         self.x.XCloseDisplay(self.display)
 
     def close(self, window):
         """Asks the window to close, as a window manager's close button does."""
+        # Made only now: atoms made before the program starts would hide whether it
+        # makes them itself, as it must on a server where no window manager ever ran.
+        if self.protocols is None:
+            self.protocols = self.x.XInternAtom(self.display, b"WM_PROTOCOLS", 0)
+            self.delete_window = self.x.XInternAtom(self.display, b"WM_DELETE_WINDOW", 0)
         event = XEvent()
         event.message.type = 33  # ClientMessage
         event.message.window = window
@@ -130,9 +131,8 @@ def window_named(pid, name):
 
 if __name__ == "__main__":
     x11 = X11()
-    if sys.argv[1:2] == ["close"]:
-        if not x11.close(int(sys.argv[2], 16)):
-            sys.exit("XSendEvent failed")
-    elif sys.argv[1:2] != ["atoms"]:
-        sys.exit("usage: x11_client.py atoms | close <window>")
+    if sys.argv[1:2] != ["close"] or len(sys.argv) != 3:
+        sys.exit("usage: x11_client.py close <window>")
+    if not x11.close(int(sys.argv[2], 16)):
+        sys.exit("XSendEvent failed")
     x11.disconnect()

@@ -1,0 +1,25 @@
+#pragma once
+
+namespace plexa
+{
+
+// Makes sure the X server knows the atoms of the window manager's close request
+// before the framework opens its windows. The framework only looks them up if they
+// exist, and on a server where no window manager ever ran they do not: its windows
+// would then announce no close protocol and ignore every close request.
+// The connection stays open while this object lives, so that the atoms outlive a
+// server reset between the last client leaving and the framework connecting.
+class CloseRequestAtoms
+{
+public:
+    CloseRequestAtoms();
+    ~CloseRequestAtoms();
+
+    CloseRequestAtoms (const CloseRequestAtoms&) = delete;
+    CloseRequestAtoms& operator= (const CloseRequestAtoms&) = delete;
+
+private:
+    void* display = nullptr;
+};
+
+} // namespace plexa
