@@ -1,5 +1,6 @@
 #include "app/views/PlexaComponent.h"
 
+#include "app/views/PopupCallOut.h"
 #include "app/views/SectionMenu.h"
 
 namespace plexa
@@ -72,7 +73,7 @@ void PlexaComponent::showChordPicker (int section, int beat, const Change* chang
             component->windowEvents.nudge();
     };
 
-    juce::CallOutBox::launchAsynchronously (std::move (picker), pointArea (screenPosition), nullptr);
+    launchPopupCallOut (std::move (picker), pointArea (screenPosition), *this);
 }
 
 void PlexaComponent::showSectionMenu (int section, juce::Point<int> screenPosition)
