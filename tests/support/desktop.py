@@ -134,8 +134,14 @@ class Desktop:
                      for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def viewable_windows_of(self, pid):
-        found = self.xdotool("search", "--onlyvisible", "--pid", pid, "")
-        return [int(w) for w in found.split() if w.isdigit()]
+        """The process's viewable windows among the root's children: its pop-ups (which no
+        window manager frames) and, on a bare server, its main window."""
+        found = []
+        for window in re.findall(r"^\s*(0x[0-9a-f]+) ", self.run("xwininfo", "-root", "-children"), re.M):
+            if self.run("xprop", "-id", window, "_NET_WM_PID").strip().endswith("= %d" % pid) \
+                    and "Map State: IsViewable" in self.run("xwininfo", "-id", window):
+                found.append(int(window, 16))
+        return found
 
     def start(self, program, arguments, folder):
         started = Program(self, program, arguments, folder)
