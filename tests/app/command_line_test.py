@@ -16,6 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x11_client import X11, window_named  # noqa: E402
+from desktop import first_run_in, start_in_scratch_home  # noqa: E402
 
 TITLE = "Velkoran Plexa Studio 1.1.27"
 NO_PORT = b"Velkoran MIDI portu yok\r\n"
@@ -95,17 +96,8 @@ class Run:
 
     def __init__(self, program, arguments, folder):
         self.folder = folder
-        home = os.path.join(folder, "home")
-        os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
-        # The automatic update check asks a closed local port, never the built-in server.
-        os.makedirs(os.path.join(home, ".config", "Velkoran"), exist_ok=True)
-        with open(os.path.join(home, ".config", "Velkoran", "update_url.txt"), "w") as f:
-            f.write("http://127.0.0.1:9/manifest.txt")
-        env = dict(os.environ, HOME=home, TMPDIR=os.path.join(home, "tmp"))
-        self.log = open(os.path.join(folder, "program.log"), "wb")
         self.started = time.monotonic()
-        self.process = subprocess.Popen([program] + arguments, cwd=folder, env=env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.process, self.log = start_in_scratch_home(program, arguments, folder, os.environ)
 
     def wait(self, timeout):
         """The exit code, or None when the program still runs after the time-out."""
@@ -408,16 +400,7 @@ def first_run_of(window, colour, length=20):
     header = re.match(rb"P6\s+(\d+)\s+(\d+)\s+255\s", picture)
     if header is None:
         return None
-    width, height, pixels = int(header.group(1)), int(header.group(2)), picture[header.end():]
-    row_bytes = 3 * width
-    for y in range(height):
-        row = pixels[y * row_bytes:(y + 1) * row_bytes]
-        at = row.find(colour * length)
-        while at != -1 and at % 3 != 0:
-            at = row.find(colour * length, at + 1)
-        if at != -1:
-            return at // 3, y
-    return None
+    return first_run_in(int(header.group(1)), int(header.group(2)), picture[header.end():], colour, length)
 
 
 def pop_ups_of(pid, main_window):

@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop import Desktop, QUIT_TIMEOUT, START_TIMEOUT  # noqa: E402
+from desktop import Desktop, QUIT_TIMEOUT, START_TIMEOUT, first_run_in  # noqa: E402
 
 STUDIO = OUTPUT = None
 
@@ -39,18 +39,8 @@ PICKER_CLOSE = (212, 200)
 IDLE_SECONDS = 3.5
 
 
-def first_run_of(desktop, window, colour, length=20):
-    """Window coordinates of the first row of `length` pixels of the colour, or None."""
-    width, height, pixels = desktop.pixels(window)
-    row_bytes = 3 * width
-    for y in range(height):
-        row = pixels[y * row_bytes:(y + 1) * row_bytes]
-        at = row.find(colour * length)
-        while at != -1 and at % 3 != 0:
-            at = row.find(colour * length, at + 1)
-        if at != -1:
-            return at // 3, y
-    return None
+def first_run_of(desktop, window, colour):
+    return first_run_in(*desktop.pixels(window), colour)
 
 
 def chord_pixels(desktop, window):

@@ -24,6 +24,19 @@ QUIT_TIMEOUT = 20
 SCREEN = "1920x1200x24"
 
 
+def first_run_in(width, height, pixels, colour, length=20):
+    """(x, y) of the first row of `length` pixels of the colour in an RGB picture, or None."""
+    row_bytes = 3 * width
+    for y in range(height):
+        row = pixels[y * row_bytes:(y + 1) * row_bytes]
+        at = row.find(colour * length)
+        while at != -1 and at % 3 != 0:
+            at = row.find(colour * length, at + 1)
+        if at != -1:
+            return at // 3, y
+    return None
+
+
 class Desktop:
     def __init__(self, window_manager=False):
         self.window_manager = window_manager
@@ -149,22 +162,29 @@ class Desktop:
         return started
 
 
+def start_in_scratch_home(program, arguments, folder, environment):
+    """Starts the program in the folder, with a fresh HOME and TMPDIR below it and its
+    output in program.log there; (the process, the open log)."""
+    home = os.path.join(folder, "home")
+    os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
+    # The automatic update check asks a closed local port, never the built-in server.
+    os.makedirs(os.path.join(home, ".config", "Velkoran"), exist_ok=True)
+    with open(os.path.join(home, ".config", "Velkoran", "update_url.txt"), "w") as f:
+        f.write("http://127.0.0.1:9/manifest.txt")
+    env = dict(environment, HOME=home, TMPDIR=os.path.join(home, "tmp"))
+    log = open(os.path.join(folder, "program.log"), "wb")
+    process = subprocess.Popen([program] + list(arguments), cwd=folder, env=env,
+                               stdout=log, stderr=subprocess.STDOUT)
+    return process, log
+
+
 class Program:
     """One start of a program on the desktop, in a scratch HOME, TMPDIR and working folder."""
 
     def __init__(self, desktop, program, arguments, folder):
         self.desktop = desktop
         self.folder = folder
-        home = os.path.join(folder, "home")
-        os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
-        # The automatic update check asks a closed local port, never the built-in server.
-        os.makedirs(os.path.join(home, ".config", "Velkoran"), exist_ok=True)
-        with open(os.path.join(home, ".config", "Velkoran", "update_url.txt"), "w") as f:
-            f.write("http://127.0.0.1:9/manifest.txt")
-        env = dict(desktop.env, HOME=home, TMPDIR=os.path.join(home, "tmp"))
-        self.log = open(os.path.join(folder, "program.log"), "wb")
-        self.process = subprocess.Popen([program] + list(arguments), cwd=folder, env=env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+        self.process, self.log = start_in_scratch_home(program, arguments, folder, desktop.env)
         self.window = None
 
     def main_window(self):
