@@ -1,5 +1,6 @@
 #include "lumo/Downloader.h"
 
+#include "lumo/FocusReturn.h"
 #include "lumo/InstallerLaunch.h"
 #include "lumo/Updater.h"
 #include "notation/Utf8.h"
@@ -29,7 +30,8 @@ using plexa::utf8;
 
 void showWarning (const juce::String& text)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, utf8 ("Güncelleme"), text);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, utf8 ("Güncelleme"), text, {},
+                                            nullptr, returningFocus());
 }
 } // namespace
 

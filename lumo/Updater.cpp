@@ -1,6 +1,7 @@
 #include "lumo/Updater.h"
 
 #include "lumo/Downloader.h"
+#include "lumo/FocusReturn.h"
 #include "lumo/StreamCanceller.h"
 #include "lumo/UpdateManifest.h"
 #include "notation/Utf8.h"
@@ -90,7 +91,7 @@ bool isCurrentCheck (const CheckThread* thread, int serial)
 
 void showBox (juce::MessageBoxIconType icon, const juce::String& text)
 {
-    juce::AlertWindow::showMessageBoxAsync (icon, utf8 ("Güncelleme"), text);
+    juce::AlertWindow::showMessageBoxAsync (icon, utf8 ("Güncelleme"), text, {}, nullptr, returningFocus());
 }
 
 void handleCheckResult (const UpdateInfo& info, bool manual, CheckThread* thread)
@@ -229,7 +230,11 @@ void offerUpdate (const UpdateInfo& info)
                              .withMessage (text)
                              .withButton (utf8 ("Güncelle"))
                              .withButton ("Daha sonra");
-    juce::AlertWindow::showAsync (options, [info] (int result) { handleOfferResult (result, info); });
+    juce::AlertWindow::showAsync (options, [info, focusBefore = FocusReturn()] (int result)
+    {
+        focusBefore.restoreLater();
+        handleOfferResult (result, info);
+    });
 }
 
 void handleOfferResult (int result, const UpdateInfo& info)

@@ -1,6 +1,6 @@
 #include "app/views/PopupCallOut.h"
 
-#include "app/views/FocusReturn.h"
+#include "lumo/FocusReturn.h"
 
 namespace plexa
 {
@@ -105,7 +105,7 @@ private:
             box->dismiss();
     }
 
-    const FocusReturn focusBefore;
+    const lumo::FocusReturn focusBefore;
     std::unique_ptr<juce::Component> content;
     std::unique_ptr<StayingCallOut> box;
 };

@@ -1,6 +1,7 @@
 #include "app/views/TimelineView.h"
 
 #include "notation/Utf8.h"
+#include "lumo/FocusReturn.h"
 #include "tracing/ActivityScope.h"
 
 namespace plexa
@@ -122,8 +123,9 @@ void TimelineView::confirmRemove (int section)
         juce::MessageBoxIconType::QuestionIcon, utf8 ("Bölümü sil"), "[" + name + utf8 ("] bölümü silinsin mi?"),
         "Sil", utf8 ("İptal"), this,
         juce::ModalCallbackFunction::create ([safeThis = juce::Component::SafePointer<TimelineView> (this),
-                                              section] (int result)
+                                              section, focusBefore = lumo::FocusReturn()] (int result)
         {
+            focusBefore.restoreLater();
             auto* view = safeThis.getComponent();
             if (view == nullptr || result != 1)
                 return;

@@ -73,6 +73,7 @@ class OnADesktop(unittest.TestCase):
         left, top, _, _ = self.desktop.geometry(window)
         self.first_cell = (left + cell[0] + 10, top + cell[1] + 10)
         self.first_section_name = (left + cell[0] + 25, top + cell[1] - 28)
+        self.first_section_remove = (left + cell[0] + 538, top + cell[1] - 28)  # its "Sil"
         return program, window
 
     def open_pop_up(self, program, at, button):
@@ -133,6 +134,8 @@ class PopUpsUnderAWindowManager(OnADesktop):
             ("picker, Escape", lambda: self.open_picker(program), lambda spot: self.desktop.key("Escape")),
             ("section menu, Escape", lambda: self.open_pop_up(program, self.first_section_name, 1),
              lambda spot: self.desktop.key("Escape")),
+            ("removal question, Escape", lambda: self.open_pop_up(program, self.first_section_remove, 1),
+             lambda spot: self.desktop.key("Escape")),
         ]
         program, window = self.start_with_song()
         for name, open_it, close_it in rows:
@@ -142,7 +145,7 @@ class PopUpsUnderAWindowManager(OnADesktop):
                 before = chord_pixels(self.desktop, window)
                 self.assertGreater(before, 0, "no chord left to delete")
                 spot = open_it()
-                time.sleep(1)
+                time.sleep(1.5)
                 close_it(spot)
                 self.assert_pop_ups(program, 0, "the pop-up stayed open")
                 time.sleep(1)

@@ -147,13 +147,16 @@ class Desktop:
                      for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"))
 
     def viewable_windows_of(self, pid):
-        """The process's viewable windows among the root's children: its pop-ups (which no
-        window manager frames) and, on a bare server, its main window."""
+        """The process's viewable windows: among the root's children its pop-ups (which no
+        window manager frames) and, on a bare server, all of them; under a window manager
+        also the named ones it manages."""
         found = []
         for window in re.findall(r"^\s*(0x[0-9a-f]+) ", self.run("xwininfo", "-root", "-children"), re.M):
             if self.run("xprop", "-id", window, "_NET_WM_PID").strip().endswith("= %d" % pid) \
                     and "Map State: IsViewable" in self.run("xwininfo", "-id", window):
                 found.append(int(window, 16))
+        managed = self.xdotool("search", "--all", "--onlyvisible", "--pid", pid, "--name", ".")
+        found += [int(w) for w in managed.split() if w.isdigit() and int(w) not in found]
         return found
 
     def start(self, program, arguments, folder):
@@ -192,7 +195,7 @@ class Program:
         deadline = time.monotonic() + START_TIMEOUT
         seen = None
         while time.monotonic() < deadline and self.process.poll() is None:
-            found = self.desktop.xdotool("search", "--onlyvisible", "--pid", self.process.pid, "--name", "^%s$" % TITLE)
+            found = self.desktop.xdotool("search", "--all", "--onlyvisible", "--pid", self.process.pid, "--name", "^%s$" % TITLE)
             ids = [int(w) for w in found.split() if w.isdigit()]
             window = ids[0] if ids else None
             # The window is re-created while its style is set: take it when seen twice.

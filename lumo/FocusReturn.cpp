@@ -1,6 +1,6 @@
-#include "app/views/FocusReturn.h"
+#include "lumo/FocusReturn.h"
 
-namespace plexa
+namespace lumo
 {
 
 FocusReturn::FocusReturn() : focused (juce::Component::getCurrentlyFocusedComponent())
@@ -28,4 +28,14 @@ void FocusReturn::restore() const
     component->grabKeyboardFocus();
 }
 
-} // namespace plexa
+void FocusReturn::restoreLater() const
+{
+    juce::MessageManager::callAsync ([copy = *this] { copy.restore(); });
+}
+
+juce::ModalComponentManager::Callback* returningFocus()
+{
+    return juce::ModalCallbackFunction::create ([focusBefore = FocusReturn()] (int) { focusBefore.restoreLater(); });
+}
+
+} // namespace lumo

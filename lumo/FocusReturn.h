@@ -2,7 +2,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-namespace plexa
+namespace lumo
 {
 
 // Gives the keyboard focus back to where it was when a pop-up opened. A pop-up
@@ -17,9 +17,14 @@ public:
     // Back to the remembered component, its window taking the desktop's focus first.
     // Does nothing when that component is gone, hidden, or another pop-up is up.
     void restore() const;
+    // The same from the message loop, once the pop-up that calls it is gone.
+    void restoreLater() const;
 
 private:
     juce::WeakReference<juce::Component> focused;
 };
 
-} // namespace plexa
+// A callback for a message box that gives the focus back once the box is closed.
+juce::ModalComponentManager::Callback* returningFocus();
+
+} // namespace lumo
