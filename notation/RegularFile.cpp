@@ -66,6 +66,17 @@ FileContent readRegularFile (const juce::File& file, std::size_t maxBytes)
 #endif
 }
 
+bool isRegularFileItself (const juce::File& file)
+{
+#if JUCE_WINDOWS
+    return file.existsAsFile() && ! file.isSymbolicLink();
+#else
+    struct stat info;
+    return file.getFullPathName().isNotEmpty() && ::lstat (file.getFullPathName().toRawUTF8(), &info) == 0
+           && isRegularFile (info);
+#endif
+}
+
 juce::String decodedFileText (juce::MemoryBlock bytes)
 {
     // The decoder takes an int size.

@@ -32,6 +32,10 @@ struct FileContent
 // no more than that is ever allocated.
 FileContent readRegularFile (const juce::File& file, std::size_t maxBytes);
 
+// Whether the path itself, a link not followed, is a regular file: what may be
+// removed without touching a device, a FIFO, a socket or what a link names.
+bool isRegularFileItself (const juce::File& file);
+
 // The bytes decoded as juce::File::loadFileAsString decodes a file's.
 juce::String decodedFileText (juce::MemoryBlock bytes);
 
