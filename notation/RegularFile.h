@@ -3,7 +3,6 @@
 #include <juce_core/juce_core.h>
 
 #include <cstddef>
-#include <optional>
 
 namespace plexa
 {
@@ -12,15 +11,35 @@ namespace plexa
 // and above what the song tab edits comfortably, yet small enough to hold in memory.
 constexpr std::size_t songFileByteLimit = 32 * 1024 * 1024;
 
-// The bytes of a regular file of at most maxBytes bytes; nothing for a missing
-// file, a folder, a device, a FIFO or a socket, a file that cannot be opened or
-// read, and a file longer than maxBytes. A FIFO without a writer never blocks,
-// a device or a growing file is never read past maxBytes + 1 bytes, and no more
-// than that is ever allocated.
-std::optional<juce::MemoryBlock> readRegularFile (const juce::File& file, std::size_t maxBytes);
+// What reading a file gave: its bytes, or why there are none.
+struct FileContent
+{
+    enum class Outcome
+    {
+        read,
+        unreadable, // missing, not a regular file, or failed to open or read
+        tooLarge    // a regular file longer than the limit
+    };
 
-// As readRegularFile, decoded as juce::File::loadFileAsString decodes; empty
-// text when the file cannot be read.
+    Outcome outcome = Outcome::unreadable;
+    juce::MemoryBlock bytes; // empty unless read
+};
+
+// The bytes of a regular file of at most maxBytes bytes; a missing file, a
+// folder, a device, a FIFO or a socket, and a file that cannot be opened or read
+// are unreadable, a longer file is too large. A FIFO without a writer never
+// blocks, a device or a growing file is never read past maxBytes + 1 bytes, and
+// no more than that is ever allocated.
+FileContent readRegularFile (const juce::File& file, std::size_t maxBytes);
+
+// Whether the path itself, a link not followed, is a regular file: what may be
+// removed without touching a device, a FIFO, a socket or what a link names.
+bool isRegularFileItself (const juce::File& file);
+
+// The bytes decoded as juce::File::loadFileAsString decodes a file's.
+juce::String decodedFileText (juce::MemoryBlock bytes);
+
+// As readRegularFile, decoded; empty text when the file cannot be read.
 juce::String readRegularFileText (const juce::File& file, std::size_t maxBytes);
 
 } // namespace plexa

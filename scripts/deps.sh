@@ -14,6 +14,14 @@ done
 
 echo "Installing: ${missing[*]}"
 sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+if [ "$(id -u)" -ne 0 ]; then
+    if ! command -v sudo > /dev/null; then
+        echo "deps.sh: installing needs root. Run this as root, or install sudo and allow your user to use it" \
+             "(as root: apt-get install sudo && adduser ${USER:-<user>} sudo, then log in again)." >&2
+        exit 1
+    fi
+    sudo_cmd=(sudo)
+fi
 "${sudo_cmd[@]}" apt-get update -qq
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Through env: sudo drops the caller's environment, and a package's question would stop the install.
+"${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"

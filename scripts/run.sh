@@ -8,8 +8,9 @@
 # as the user who called it (SUDO_USER), with that user's HOME, DISPLAY and
 # XAUTHORITY, so the window opens on the user's desktop and the settings land
 # in the user's home. Run as root without sudo, everything runs as root.
+# The program runs in the caller's folder: relative paths in its arguments count from there.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+root=$(cd "$(dirname "$0")/.." && pwd)
 
 # Without a display the window cannot open: say so before a long build.
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
@@ -17,7 +18,7 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     exit 1
 fi
 
-scripts/deps.sh
+"$root/scripts/deps.sh"
 
 # as_user command...: runs the command as the calling user when started as root through sudo.
 as_user=()
@@ -27,17 +28,17 @@ if [ "$(id -u)" -eq 0 ] && [ -n "${SUDO_USER:-}" ] && [ "$SUDO_USER" != root ]; 
     xauthority=${XAUTHORITY:-}
     [ -z "$xauthority" ] && [ -f "$user_home/.Xauthority" ] && xauthority=$user_home/.Xauthority
     # A root-owned build/ from an earlier root run would stop the user's build.
-    [ -d build ] && chown -R "$SUDO_USER" build
+    [ -d "$root/build" ] && chown -R "$SUDO_USER" "$root/build"
     as_user=(runuser -u "$SUDO_USER" -- env HOME="$user_home" USER="$SUDO_USER" LOGNAME="$SUDO_USER"
              DISPLAY="${DISPLAY:-}" WAYLAND_DISPLAY="${WAYLAND_DISPLAY:-}"
              ${xauthority:+XAUTHORITY="$xauthority"} ${XDG_RUNTIME_DIR:+XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR"})
 fi
 
-if [ ! -f build/build.ninja ]; then
-    "${as_user[@]}" mkdir -p build
-    "${as_user[@]}" sh -c 'cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.configure.log 2>&1' ||
-        { cat build.configure.log; exit 1; }
+if [ ! -f "$root/build/build.ninja" ]; then
+    "${as_user[@]}" mkdir -p "$root/build"
+    "${as_user[@]}" sh -c 'cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$1/build.configure.log" 2>&1' \
+        sh "$root" || { cat "$root/build.configure.log"; exit 1; }
 fi
-"${as_user[@]}" cmake --build build --target PlexaStudio -j "$(nproc)"
+"${as_user[@]}" cmake --build "$root/build" --target PlexaStudio -j "$(nproc)"
 
-exec "${as_user[@]}" build/app/PlexaStudio "$@"
+exec "${as_user[@]}" "$root/build/app/PlexaStudio" "$@"

@@ -2,6 +2,7 @@
 
 #include "app/DiagRun.h"
 #include "app/CheckedWrite.h"
+#include "notation/RegularFile.h"
 
 namespace plexa
 {
@@ -26,12 +27,13 @@ void quitApplication (int exitCode)
     }
 }
 
-// Replaces the output file; when that fails, an earlier run's file must not pass for this run's.
+// Replaces the output file; when that fails, an earlier run's file must not pass
+// for this run's. Only such a file is removed: never a device, a FIFO or a link.
 bool writeDiagResult (const juce::File& out, const juce::String& text)
 {
     if (writeFileChecked (out, text))
         return true;
-    if (out.existsAsFile())
+    if (isRegularFileItself (out))
         out.deleteFile();
     return false;
 }

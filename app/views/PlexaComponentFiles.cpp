@@ -11,13 +11,26 @@ namespace
 {
 constexpr const char* lastDirKey = "lastDir";
 constexpr int chordsTab = 1;
+
+// The limit is the program's own: such a file may well have its header.
+juce::String tooLargeMessage()
+{
+    return utf8 ("dosya çok büyük (sınır ") + juce::String ((juce::int64) (songFileByteLimit >> 20)) + " MB)";
+}
 } // namespace
 
 void PlexaComponent::openZsng (const juce::File& file)
 {
     const ActivityScope scope (messageActivity, "openZsng");
 
-    const auto text = readRegularFileText (file, songFileByteLimit);
+    auto content = readRegularFile (file, songFileByteLimit);
+    if (content.outcome == FileContent::Outcome::tooLarge)
+    {
+        setStatus (file.getFileName() + ": " + tooLargeMessage(), true);
+        return;
+    }
+
+    const auto text = decodedFileText (std::move (content.bytes));
     SongInfo info;
     std::vector<SectionRow> rows;
     juce::String error;

@@ -1,18 +1,38 @@
 #include "app/CheckedWrite.h"
+#include "notation/ChordRow.h"
 #include "tests/app/PlexaComponentFixture.h"
 
 #include <linux/capability.h>
+#include <condition_variable>
 #include <csignal>
+#include <fcntl.h>
 #include <functional>
+#include <mutex>
+#include <string>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 namespace plexa::test
 {
 namespace
 {
+
+// Makes the notation's shared tables in this process: a forked child of a process
+// with threads must not be the first to make them, since that takes a lock some
+// other thread may have held at the fork.
+void makeSharedTablesBeforeForking (const std::vector<SectionRow>& rows)
+{
+    for (const auto& row : rows)
+        parseRow (row.chords);
+    writeZsng ({}, rows, {});
+}
 
 // Runs the function in a forked child and gives its exit code (-1 when it did not exit).
 int inChild (const std::function<int()>& body)
@@ -143,6 +163,7 @@ TEST_F (CheckedWrite, SavingASongUnderTheFileSizeLimitReportsTheFailure)
     const std::vector<SectionRow> rows (30, SectionRow { "MainA", "Am F C G Dm E7 Am*2", false });
     SongInfo info;
     info.style = "Pop16";
+    makeSharedTablesBeforeForking (rows);
 
     const int code = inChild ([&]
     {
@@ -163,6 +184,286 @@ TEST_F (CheckedWrite, SavingASongUnderTheFileSizeLimitReportsTheFailure)
     });
     EXPECT_EQ (code, 0) << "1: reported as saved, 2: no message";
     expectOldFileAlone();
+}
+
+// What stands at a path itself, a link not followed: its type, its rights, a
+// link's text and a device's number.
+struct Entry
+{
+    mode_t type = 0;
+    mode_t rights = 0;
+    std::string linkText;
+    dev_t device = 0;
+
+    bool operator== (const Entry& other) const
+    {
+        return type == other.type && rights == other.rights && linkText == other.linkText && device == other.device;
+    }
+};
+
+Entry entryAt (const juce::File& file)
+{
+    Entry entry;
+    struct stat info;
+    if (::lstat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return entry;
+    entry.type = info.st_mode & S_IFMT;
+    entry.rights = info.st_mode & 07777;
+    entry.device = S_ISCHR (info.st_mode) || S_ISBLK (info.st_mode) ? info.st_rdev : 0;
+    if (S_ISLNK (info.st_mode))
+    {
+        char text[4096];
+        const auto length = ::readlink (file.getFullPathName().toRawUTF8(), text, sizeof (text));
+        entry.linkText.assign (text, length > 0 ? (size_t) length : 0);
+    }
+    return entry;
+}
+
+std::ostream& operator<< (std::ostream& out, const Entry& entry)
+{
+    return out << "type " << std::oct << entry.type << ", rights " << entry.rights << std::dec << ", link '"
+               << entry.linkText << "', device " << entry.device;
+}
+
+mode_t rightsOf (const juce::File& file)
+{
+    struct stat info;
+    return ::stat (file.getFullPathName().toRawUTF8(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// The rights a new file gets here: those of one made with the usual 0666, less the umask.
+mode_t usualRights (const juce::File& folder)
+{
+    const auto probe = folder.getChildFile ("usual-rights-probe");
+    const int fd = ::open (probe.getFullPathName().toRawUTF8(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    ::close (fd);
+    const auto rights = rightsOf (probe);
+    probe.deleteFile();
+    return rights;
+}
+
+// Names in the folder that nobody asked for: a temporary file left behind.
+juce::StringArray hiddenNames (const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getFileName());
+    return names;
+}
+
+// A save that blocks fails the case instead of hanging the suite: a reader opened
+// on the path releases a writer that waits for one.
+class BlockWatch
+{
+public:
+    explicit BlockWatch (const juce::File& path)
+        : thread ([this, path]
+          {
+              std::unique_lock<std::mutex> lock (mutex);
+              if (done.wait_for (lock, std::chrono::seconds (20), [this] { return finished; }))
+                  return;
+              ADD_FAILURE() << path.getFullPathName() << " blocked the save";
+              const int reader = ::open (path.getFullPathName().toRawUTF8(), O_RDONLY | O_NONBLOCK);
+              done.wait (lock, [this] { return finished; });
+              if (reader >= 0)
+                  ::close (reader);
+          })
+    {
+    }
+
+    ~BlockWatch()
+    {
+        {
+            const std::lock_guard<std::mutex> lock (mutex);
+            finished = true;
+        }
+        done.notify_all();
+        thread.join();
+    }
+
+private:
+    std::mutex mutex;
+    std::condition_variable done;
+    bool finished = false;
+    std::thread thread;
+};
+
+class SavingThroughTheDialog : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE (songs.createDirectory());
+        ASSERT_TRUE (elsewhere.createDirectory());
+        info.style = "Pop16";
+    }
+    void TearDown() override
+    {
+        songs.deleteRecursively();
+        elsewhere.deleteRecursively();
+    }
+
+    juce::File song (const juce::File& folder, const char* name, mode_t rights)
+    {
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (file.replaceWithText (oldText, false, false, "\n"));
+        EXPECT_EQ (::chmod (file.getFullPathName().toRawUTF8(), rights), 0);
+        return file;
+    }
+
+    juce::File link (const char* name, const std::string& text)
+    {
+        const auto file = songs.getChildFile (name);
+        EXPECT_EQ (::symlink (text.c_str(), file.getFullPathName().toRawUTF8()), 0);
+        return file;
+    }
+
+    juce::File fifo (const char* name)
+    {
+        const auto file = songs.getChildFile (name);
+        EXPECT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0644), 0);
+        return file;
+    }
+
+    juce::File socket (const char* name)
+    {
+        const auto file = songs.getChildFile (name);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const auto path = file.getFullPathName().toStdString();
+        EXPECT_LT (path.size(), sizeof (address.sun_path));
+        path.copy (address.sun_path, sizeof (address.sun_path) - 1);
+        const int fd = ::socket (AF_UNIX, SOCK_STREAM, 0);
+        EXPECT_EQ (::bind (fd, reinterpret_cast<const sockaddr*> (&address), sizeof (address)), 0);
+        ::close (fd); // the socket's node stays
+        return file;
+    }
+
+    // Like /dev/null: reads empty, swallows every write.
+    juce::File device (const char* name)
+    {
+        const auto file = songs.getChildFile (name);
+        EXPECT_EQ (::mknod (file.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)), 0);
+        return file;
+    }
+
+    std::string pathIn (const juce::File& folder, const char* name) const
+    {
+        return folder.getChildFile (name).getFullPathName().toStdString();
+    }
+
+    juce::String oldText = "ZSNG1\n[Intro] C\n";
+    const std::vector<SectionRow> rows { { "Intro", "Am*2", false }, { "MainA", "Am F C G", true } };
+    SongInfo info;
+    juce::File songs = juce::File::createTempFile ("songs");
+    juce::File elsewhere = juce::File::createTempFile ("elsewhere");
+};
+
+TEST_F (SavingThroughTheDialog, OnlyARegularFileIsReplacedKeepingItsRightsAndTheLinksToIt)
+{
+    const bool root = ::geteuid() == 0;
+    const auto usual = usualRights (songs);
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::File()> chosen; // the path the user chose
+        juce::File song;                    // the file that holds the song when it is saved, else none
+        mode_t rights;                      // of that file afterwards
+    };
+    const juce::File refused;
+    const Case cases[] = {
+        { "a private song", [&] { return song (songs, "private.zsng", 0600); }, songs.getChildFile ("private.zsng"), 0600 },
+        { "a song for the group", [&] { return song (songs, "group.zsng", 0640); }, songs.getChildFile ("group.zsng"), 0640 },
+        { "a new song", [&] { return songs.getChildFile ("new.zsng"); }, songs.getChildFile ("new.zsng"), usual },
+        { "an absolute link", [&] { song (elsewhere, "a.zsng", 0600); return link ("a.zsng", pathIn (elsewhere, "a.zsng")); },
+          elsewhere.getChildFile ("a.zsng"), 0600 },
+        { "a relative link", [&] { song (elsewhere, "r.zsng", 0644);
+                                   return link ("r.zsng", "../" + elsewhere.getFileName().toStdString() + "/r.zsng"); },
+          elsewhere.getChildFile ("r.zsng"), 0644 },
+        { "a chain of links", [&] { song (elsewhere, "c.zsng", 0600); link ("c1.zsng", pathIn (elsewhere, "c.zsng"));
+                                    return link ("c2.zsng", "c1.zsng"); },
+          elsewhere.getChildFile ("c.zsng"), 0600 },
+        { "a link to a song not yet there", [&] { return link ("d.zsng", pathIn (elsewhere, "d.zsng")); },
+          elsewhere.getChildFile ("d.zsng"), usual },
+        { "a FIFO", [&] { return fifo ("pipe.zsng"); }, refused, 0 },
+        { "a link to a FIFO", [&] { fifo ("pipe2.zsng"); return link ("pipelink.zsng", "pipe2.zsng"); }, refused, 0 },
+        { "a socket", [&] { return socket ("socket.zsng"); }, refused, 0 },
+        { "a device node", [&] { return root ? device ("device.zsng") : juce::File(); }, refused, 0 },
+        { "a folder", [&] { songs.getChildFile ("folder.zsng").createDirectory(); return songs.getChildFile ("folder.zsng"); },
+          refused, 0 },
+    };
+
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.what);
+        const auto chosen = row.chosen();
+        if (chosen == juce::File())
+            continue; // a device node can only be made by root
+        const auto before = entryAt (chosen);
+
+        PlexaComponent c;
+        {
+            const BlockWatch watch (chosen);
+            c.saveZsng (chosen, info, rows);
+        }
+
+        if (row.song != juce::File())
+        {
+            EXPECT_EQ (c.statusLabel.getText(), "Kaydedildi: " + chosen.getFullPathName());
+            EXPECT_EQ (row.song.loadFileAsString(), writeZsng (info, rows, {}));
+            EXPECT_EQ (rightsOf (row.song), row.rights);
+            if (chosen != row.song)
+                EXPECT_EQ (entryAt (chosen), before) << "the link stays";
+        }
+        else
+        {
+            EXPECT_EQ (c.statusLabel.getText(), utf8 ("Yazılamadı: ") + chosen.getFullPathName());
+            EXPECT_EQ (entryAt (chosen), before);
+        }
+        EXPECT_EQ (hiddenNames (songs), juce::StringArray()) << "no temporary file";
+        EXPECT_EQ (hiddenNames (elsewhere), juce::StringArray()) << "no temporary file";
+    }
+}
+
+TEST_F (SavingThroughTheDialog, ASongWhoseLinkLiesInAFolderWeMayNotWriteIsSavedInItsOwnFolder)
+{
+    const auto target = song (elsewhere, "song.zsng", 0644);
+    const auto chosen = link ("song.zsng", pathIn (elsewhere, "song.zsng"));
+    ASSERT_EQ (::chmod (songs.getFullPathName().toRawUTF8(), 0555), 0);
+
+    PlexaComponent c;
+    makeSharedTablesBeforeForking (rows);
+    const int code = inChild ([&]
+    {
+        obeyFilePermissions();
+        c.saveZsng (chosen, info, rows);
+        return c.statusLabel.getText() == "Kaydedildi: " + chosen.getFullPathName() ? 0 : 1;
+    });
+    ASSERT_EQ (::chmod (songs.getFullPathName().toRawUTF8(), 0755), 0);
+    EXPECT_EQ (code, 0);
+    EXPECT_EQ (target.loadFileAsString(), writeZsng (info, rows, {}));
+    EXPECT_TRUE (chosen.isSymbolicLink());
+}
+
+TEST_F (CheckedWrite, NamesUpToTheFileSystemsLimitAreSavedWithoutATemporaryFileLeft)
+{
+    const auto text = juce::String ("ZSNG1\n[Intro] C\n");
+    for (const int bytes : { 240, 250, 255 })
+    {
+        SCOPED_TRACE (bytes);
+        // Two-byte letters count twice: the limit is in bytes.
+        const auto name = juce::String::repeatedString (utf8 ("ş"), (bytes - 6) / 2)
+                          + juce::String::repeatedString ("a", (bytes - 6) % 2 + 1) + ".zsng";
+        ASSERT_EQ ((int) name.getNumBytesAsUTF8(), bytes);
+        const auto file = folder.getChildFile (name);
+        EXPECT_TRUE (writeFileChecked (file, text));
+        EXPECT_EQ (file.loadFileAsString(), text);
+        EXPECT_EQ (hiddenNames (folder), juce::StringArray());
+        ASSERT_TRUE (writeFileChecked (file, text + "[MainA] G\n")) << "replacing it, too";
+        EXPECT_EQ (hiddenNames (folder), juce::StringArray());
+        file.deleteFile();
+    }
 }
 
 } // namespace

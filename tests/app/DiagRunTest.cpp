@@ -6,6 +6,9 @@
 #include "tests/support/SimulatedPorts.h"
 
 #include <limits>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace plexa::test
 {
@@ -132,6 +135,33 @@ TEST_F (DiagRun, WithoutADevicePortTheOutputGetsTheOneLineAnswerAtOnce)
     EXPECT_EQ (bytes.toString(), "Velkoran MIDI portu yok\r\n");
     EXPECT_EQ (c.hangWatch.reportFile, folder.getChildFile ("hang_report.txt"));
     EXPECT_FALSE (c.link.output != nullptr);
+}
+
+TEST_F (DiagRun, AnOutputThatIsNoRegularFileIsNeitherWrittenNorRemoved)
+{
+    auto& c = make();
+    c.ports.clear();
+
+    const auto fifo = folder.getChildFile ("fifo.txt");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0644), 0);
+    std::vector<juce::File> outputs { fifo };
+    if (::geteuid() == 0) // only root makes device nodes
+    {
+        const auto device = folder.getChildFile ("null.txt"); // as /dev/null
+        ASSERT_EQ (::mknod (device.getFullPathName().toRawUTF8(), S_IFCHR | 0666, makedev (1, 3)), 0);
+        outputs.push_back (device);
+    }
+
+    for (const auto& output : outputs)
+    {
+        SCOPED_TRACE (output.getFileName());
+        struct stat before, after;
+        ASSERT_EQ (::lstat (output.getFullPathName().toRawUTF8(), &before), 0);
+        c.runDiag (folder.getChildFile ("song.zsng"), output, 5);
+        ASSERT_EQ (::lstat (output.getFullPathName().toRawUTF8(), &after), 0) << "removed";
+        EXPECT_EQ (after.st_mode, before.st_mode);
+        EXPECT_EQ (after.st_rdev, before.st_rdev);
+    }
 }
 
 TEST_F (DiagRun, PlaysAtLeastThreeSecondsThenDumpsBesideItsHangReportFile)

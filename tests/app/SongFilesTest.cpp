@@ -1,4 +1,5 @@
 #include "app/views/SongDialogs.h"
+#include "notation/RegularFile.h"
 #include "tests/app/PlexaComponentFixture.h"
 #include "tests/support/MessagePump.h"
 
@@ -111,11 +112,13 @@ TEST_F (SongFiles, AFailedOpenLeavesHeaderArrangementAndMeterAsTheyWere)
 {
     const auto noMagic = utf8 ("ZSNG1 başlığı yok");
     const auto noSections = utf8 ("Dosyada bölüm yok");
+    const auto tooLarge = utf8 ("dosya çok büyük (sınır 32 MB)");
     const std::string nulBytes (4096, '\0');
     const std::string badUtf8 = "\xff\xfe\xc3ZSNG1\n[Intro] \xe2\x82 C\n";
 
-    // Files that are not regular files, or far too long for a song, cannot be read.
-    enum class Made { written, missing, fifo, endlessDevice, tooLong };
+    // Files that are not regular files cannot be read; a song longer than the
+    // program reads is refused for its size, good or not.
+    enum class Made { written, missing, fifo, endlessDevice, tooLong, largeSong };
     struct Case
     {
         const char* name;
@@ -133,7 +136,8 @@ TEST_F (SongFiles, AFailedOpenLeavesHeaderArrangementAndMeterAsTheyWere)
         { "utf8.zsng", badUtf8, Made::written, noMagic },
         { "boru.zsng", {}, Made::fifo, noMagic },
         { "sifir.zsng", {}, Made::endlessDevice, noMagic },
-        { "dev.zsng", {}, Made::tooLong, noMagic },
+        { "dev.zsng", {}, Made::tooLong, tooLarge },
+        { "uzun.zsng", {}, Made::largeSong, tooLarge },
     };
 
     for (const auto& row : cases)
@@ -163,6 +167,15 @@ TEST_F (SongFiles, AFailedOpenLeavesHeaderArrangementAndMeterAsTheyWere)
                 ASSERT_TRUE (file.replaceWithText ("ZSNG1\n[MainA] C\n"));
                 ASSERT_EQ (::truncate (path.c_str(), (off_t) 6 << 30), 0); // sparse: 6 GB of holes
                 break;
+            case Made::largeSong:
+            {
+                const std::string section = "[MainA] Am G:2 F:1 E7:1\n";
+                std::string song = "ZSNG1\nname=Uzun\n";
+                while (song.size() <= songFileByteLimit)
+                    song += section;
+                ASSERT_TRUE (file.replaceWithData (song.data(), song.size()));
+                break;
+            }
         }
         c.openZsng (file);
 

@@ -45,14 +45,19 @@ BIG_FILE = 3 << 30  # a sparse file far past any song, yet cheap to make
 MEMORY_BOUND = 1 << 30  # peak resident bytes; reading such a file whole would pass it
 
 
+NO_HEADER = "ZSNG1 başlığı yok"
+TOO_LARGE = "dosya çok büyük (sınır 32 MB)"
+
+
 def unreadable_songs(folder):
-    """(name shown in messages, path) of paths that exist but cannot be read as a song."""
+    """(name shown in messages, path, message) of paths that exist but cannot be read as a song."""
     fifo = os.path.join(folder, "pipe.zsng")
     os.mkfifo(fifo)
     big = os.path.join(folder, "big.zsng")
     with open(big, "wb") as f:
+        f.write(b"ZSNG1\n[MainA] C\n")
         f.truncate(BIG_FILE)
-    return [("pipe.zsng", fifo), ("zero", "/dev/zero"), ("big.zsng", big)]
+    return [("pipe.zsng", fifo, NO_HEADER), ("zero", "/dev/zero", NO_HEADER), ("big.zsng", big, TOO_LARGE)]
 
 
 def peak_resident_bytes(pid):
@@ -238,7 +243,7 @@ class WithoutDevicePorts(ProgramTest):
 
 
     def test_a_path_that_cannot_be_read_is_reported_and_the_window_answers(self):
-        for name, path in unreadable_songs(self.folder):
+        for name, path, _ in unreadable_songs(self.folder):
             with self.subTest(path=name):
                 run = self.start(STUDIO, path)
                 window = run.window()
@@ -346,12 +351,12 @@ class WithTheSimulatedDevice(ProgramTest):
         self.assertFalse([e for e in chord_events(timing) if e[0] != "B"], "no song, no chord")
 
     def test_a_song_path_that_cannot_be_read_is_reported_in_the_dump(self):
-        for name, path in unreadable_songs(self.folder):
+        for name, path, message in unreadable_songs(self.folder):
             with self.subTest(path=name):
                 run = self.start(SIMULATED, "--diag", path, "out.txt", "1")
                 self.assert_quits(run, 0, timeout=60)
                 tempo, log, timing = dump_parts(self.read("out.txt").decode("utf-8"))
-                self.assertTrue(any(l.endswith("] %s: ZSNG1 başlığı yok" % name) for l in log), log)
+                self.assertTrue(any(l.endswith("] %s: %s" % (name, message)) for l in log), log)
                 self.assertFalse([e for e in chord_events(timing) if e[0] != "B"], "no song, no chord")
 
     def test_an_absolute_song_path_opens_and_the_program_keeps_running(self):

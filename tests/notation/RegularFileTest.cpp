@@ -1,3 +1,4 @@
+#include "notation/PosixDescriptor.h"
 #include "notation/RegularFile.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <future>
 #include <string>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace plexa
@@ -63,15 +65,21 @@ protected:
     juce::File folder;
 };
 
-// Bytes, or "<none>" for a file that cannot be read.
-std::string contentOf (const std::optional<juce::MemoryBlock>& block)
+// Bytes, or "<none>" for a file that cannot be read, "<too large>" for one past the limit.
+std::string contentOf (const FileContent& content)
 {
-    return block.has_value() ? block->toString().toStdString() : std::string ("<none>");
+    switch (content.outcome)
+    {
+        case FileContent::Outcome::read: return content.bytes.toString().toStdString();
+        case FileContent::Outcome::tooLarge: return "<too large>";
+        case FileContent::Outcome::unreadable: break;
+    }
+    return "<none>";
 }
 
 // A reader that blocks fails the case instead of hanging the suite; a FIFO
 // writer opened afterwards releases it.
-std::optional<juce::MemoryBlock> readWithin (const juce::File& file, std::size_t limit)
+FileContent readWithin (const juce::File& file, std::size_t limit)
 {
     auto pending = std::async (std::launch::async, [file, limit] { return readRegularFile (file, limit); });
     if (pending.wait_for (std::chrono::seconds (30)) == std::future_status::timeout)
@@ -100,8 +108,8 @@ TEST_F (RegularFile, readsOnlyRegularFilesWithinTheLimit)
         { "a song", [&] { return songFile; }, song },
         { "an empty file", [&] { return write ("empty.zsng", {}); }, "" },
         { "exactly the limit", [&] { return write ("full.zsng", std::string (limit, 'x')); }, std::string (limit, 'x') },
-        { "one byte over the limit", [&] { return write ("over.zsng", std::string (limit + 1, 'x')); }, "<none>" },
-        { "a sparse file of 5 GB", [&] { return sparse ("huge.zsng", (off_t) 5 << 30); }, "<none>" },
+        { "one byte over the limit", [&] { return write ("over.zsng", std::string (limit + 1, 'x')); }, "<too large>" },
+        { "a sparse file of 5 GB", [&] { return sparse ("huge.zsng", (off_t) 5 << 30); }, "<too large>" },
         { "a missing file", [&] { return folder.getChildFile ("missing.zsng"); }, "<none>" },
         { "a folder", [&] { return folder; }, "<none>" },
         { "a FIFO without a writer", [&] { return fifo ("pipe.zsng"); }, "<none>" },
@@ -122,19 +130,42 @@ TEST_F (RegularFile, readsOnlyRegularFilesWithinTheLimit)
 
 TEST_F (RegularFile, theSongLimitRejectsAFileJustPastItWithoutReadingIt)
 {
-    EXPECT_FALSE (readRegularFile (sparse ("past.zsng", (off_t) songFileByteLimit + 1), songFileByteLimit).has_value());
+    EXPECT_EQ (readRegularFile (sparse ("past.zsng", (off_t) songFileByteLimit + 1), songFileByteLimit).outcome,
+               FileContent::Outcome::tooLarge);
     const auto atLimit = readRegularFile (sparse ("at.zsng", (off_t) songFileByteLimit), songFileByteLimit);
-    ASSERT_TRUE (atLimit.has_value());
-    EXPECT_EQ (atLimit->getSize(), songFileByteLimit);
+    ASSERT_EQ (atLimit.outcome, FileContent::Outcome::read);
+    EXPECT_EQ (atLimit.bytes.getSize(), songFileByteLimit);
 }
 
 TEST_F (RegularFile, aFileWhoseSizeIsNotKnownBeforeReadingIsReadToItsEnd)
 {
     // Files of /proc report a size of 0 and yet hold text.
     const auto status = readRegularFile (juce::File ("/proc/self/status"), songFileByteLimit);
-    ASSERT_TRUE (status.has_value());
-    EXPECT_TRUE (status->toString().startsWith ("Name:"));
-    EXPECT_FALSE (readRegularFile (juce::File ("/proc/self/status"), 10).has_value());
+    ASSERT_EQ (status.outcome, FileContent::Outcome::read);
+    EXPECT_TRUE (status.bytes.toString().startsWith ("Name:"));
+    EXPECT_EQ (readRegularFile (juce::File ("/proc/self/status"), 10).outcome, FileContent::Outcome::tooLarge);
+}
+
+TEST_F (RegularFile, aDescriptorOpenedNonBlockingIsReadToItsEndAsABlockingOneWouldBe)
+{
+    // Some file systems answer "try again" on a regular file opened non-blocking;
+    // a pipe whose writer pauses between its pieces answers the same.
+    int ends[2];
+    ASSERT_EQ (::pipe2 (ends, O_NONBLOCK), 0);
+    const PosixDescriptor reader (ends[0]);
+    const std::string pieces[] = { "ZSNG1\n", "name=Yaz\n", "[MainA] Am F C G\n" };
+    std::thread writer ([&]
+    {
+        const PosixDescriptor out (ends[1]);
+        for (const auto& piece : pieces)
+        {
+            std::this_thread::sleep_for (std::chrono::milliseconds (150));
+            ASSERT_EQ (::write (out.get(), piece.data(), piece.size()), (ssize_t) piece.size());
+        }
+    });
+    const auto content = readToEnd (reader.get(), 1000, 0);
+    writer.join();
+    EXPECT_EQ (contentOf (content), pieces[0] + pieces[1] + pieces[2]);
 }
 
 TEST_F (RegularFile, textIsDecodedAsTheFrameworkDecodesAWholeFile)

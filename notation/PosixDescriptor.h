@@ -1,0 +1,35 @@
+#pragma once
+
+#include "notation/RegularFile.h"
+
+#include <cstddef>
+
+namespace plexa
+{
+
+// Owns an open file descriptor and closes it once.
+class PosixDescriptor
+{
+public:
+    explicit PosixDescriptor (int fd) : fd (fd) {}
+    ~PosixDescriptor();
+    PosixDescriptor (const PosixDescriptor&) = delete;
+    PosixDescriptor& operator= (const PosixDescriptor&) = delete;
+
+    int get() const { return fd; }
+    bool isOpen() const { return fd >= 0; }
+
+    // Closes now; false when the system reports an error (a delayed write
+    // error may surface only here).
+    bool close();
+
+private:
+    int fd;
+};
+
+// Reads the descriptor to its end, at most maxBytes bytes, as a blocking
+// descriptor is read, also when it was opened non-blocking: some file systems
+// answer "try again" even for a regular file. sizeHint is the expected size.
+FileContent readToEnd (int fd, std::size_t maxBytes, std::size_t sizeHint);
+
+} // namespace plexa
