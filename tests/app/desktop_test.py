@@ -33,6 +33,8 @@ PICKER_ROOT_D = (126, 41)
 PICKER_ROOT_E = (206, 41)
 PICKER_TYPE_MINOR = (86, 105)
 PICKER_CLOSE = (212, 200)
+# "İptal" inside the section removal question's window.
+QUESTION_CANCEL = (235, 161)
 
 # The framework drops a window's picture after 3 idle seconds; the next repaint then
 # sets the window's geometry again, and a window manager answers with a notice.
@@ -134,8 +136,8 @@ class PopUpsUnderAWindowManager(OnADesktop):
             ("picker, Escape", lambda: self.open_picker(program), lambda spot: self.desktop.key("Escape")),
             ("section menu, Escape", lambda: self.open_pop_up(program, self.first_section_name, 1),
              lambda spot: self.desktop.key("Escape")),
-            ("removal question, Escape", lambda: self.open_pop_up(program, self.first_section_remove, 1),
-             lambda spot: self.desktop.key("Escape")),
+            ("removal question, İptal", lambda: self.open_pop_up(program, self.first_section_remove, 1),
+             lambda spot: self.desktop.click(*spot(QUESTION_CANCEL))),
         ]
         program, window = self.start_with_song()
         for name, open_it, close_it in rows:
