@@ -252,7 +252,14 @@ void DraftRows::moved()
 
 void DraftRows::parentSizeChanged()
 {
-    showRowsInView();
+    // The owner gives the rows the view's width when it lays the page out, but the
+    // scroll bar comes and goes later, when a rebuild changes the rows' height: the
+    // view then narrows or widens the space it shows, and the rows follow it.
+    const auto* parent = getParentComponent();
+    if (parent != nullptr && parent->getWidth() > 0 && parent->getWidth() != getWidth())
+        setSize (parent->getWidth(), getHeight()); // lays the rows out again
+    else
+        showRowsInView();
 }
 
 void DraftRows::chordsEdited (size_t row)

@@ -204,6 +204,28 @@ TEST_F (SongTab, RowsAreLaidOutFromTheViewWidth)
     EXPECT_EQ (row.chords->getWidth(), 0);
 }
 
+TEST_F (SongTab, RowsFitBesideTheScrollBarWheneverASongBringsItOrTakesItAway)
+{
+    auto& c = make();
+    const int viewWidth = c.draftViewport.getWidth();
+    ASSERT_GT (viewWidth, 200);
+    const std::vector<SectionRow> shortSong (3, { "MainA", "C", false });
+    const std::vector<SectionRow> longSong (500, { "MainA", "C", false });
+
+    // Songs opened one after another, with no resize between them.
+    for (const auto* song : { &shortSong, &longSong, &shortSong })
+    {
+        arrange (*song);
+        const bool scrolls = song->size() > 100;
+        SCOPED_TRACE (scrolls ? "long song" : "short song");
+        EXPECT_EQ (c.draftViewport.getVerticalScrollBar().isVisible(), scrolls);
+        EXPECT_EQ (c.draftRows.getWidth(), c.draftViewport.getMaximumVisibleWidth());
+        EXPECT_EQ (c.draftRows.getWidth() < viewWidth, scrolls);
+        EXPECT_EQ (c.draftRows.rows[0].remove->getRight(), c.draftViewport.getMaximumVisibleWidth());
+        EXPECT_EQ (c.draftRows.rows[2].chords->getRight(), c.draftRows.getWidth() - 104);
+    }
+}
+
 TEST_F (SongTab, TypingIntoARowKeepsTheRowCaretAndFocus)
 {
     auto& c = make();
