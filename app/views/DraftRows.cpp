@@ -37,6 +37,64 @@ void styleBox (juce::Component& component, int backgroundId, int outlineId)
     component.setColour (backgroundId, palette::bg);
     component.setColour (outlineId, palette::border);
 }
+
+// A row's name: Tab from the editor it opens goes on in the rows' order, like Tab
+// from the row's other widgets, instead of the label's own order of made widgets.
+class DraftNameLabel : public juce::Label
+{
+public:
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override
+    {
+        if (auto* rows = getParentComponent())
+            return rows->createKeyboardFocusTraverser();
+        return juce::Label::createKeyboardFocusTraverser();
+    }
+};
+
+// The window's own keyboard order, except that the rows are walked through
+// DraftRows: row after row, and entered at the first row or the last.
+class RowsKeyboardOrder : public juce::KeyboardFocusTraverser
+{
+public:
+    explicit RowsKeyboardOrder (DraftRows& draftRows) : rows (draftRows) {}
+
+    juce::Component* getNextComponent (juce::Component* current) override { return step (current, true); }
+    juce::Component* getPreviousComponent (juce::Component* current) override { return step (current, false); }
+
+private:
+    juce::Component* step (juce::Component* current, bool forwards)
+    {
+        if (current != nullptr && rows.isParentOf (current))
+        {
+            if (auto* beside = rows.focusBeside (*current, forwards))
+                return beside;
+            return pastTheRows (forwards);
+        }
+
+        auto* next = forwards ? KeyboardFocusTraverser::getNextComponent (current)
+                              : KeyboardFocusTraverser::getPreviousComponent (current);
+        if (next != nullptr && rows.isParentOf (next))
+            return rows.focusAtEnd (forwards);
+        return next;
+    }
+
+    // What follows the rows in the window's order (or comes before them); the
+    // widgets of the rows lie together in it.
+    juce::Component* pastTheRows (bool forwards)
+    {
+        const auto all = getAllComponents (rows.findKeyboardFocusContainer());
+        const auto inRows = [this] (const juce::Component* c) { return rows.isParentOf (c); };
+        if (forwards)
+        {
+            const auto last = std::find_if (all.rbegin(), all.rend(), inRows);
+            return last == all.rend() || last.base() == all.end() ? nullptr : *last.base();
+        }
+        const auto first = std::find_if (all.begin(), all.end(), inRows);
+        return first == all.end() || first == all.begin() ? nullptr : *std::prev (first);
+    }
+
+    DraftRows& rows;
+};
 } // namespace
 
 juce::String barsText (double bars)
@@ -95,6 +153,16 @@ void DraftChordEditor::focusLost (FocusChangeType cause)
         showChords (getText());
 }
 
+DraftRows::DraftRows()
+{
+    juce::Desktop::getInstance().addFocusChangeListener (this);
+}
+
+DraftRows::~DraftRows()
+{
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
+}
+
 void DraftRows::rebuild()
 {
     const ActivityScope scope (messageActivity, "rebuild");
@@ -151,6 +219,11 @@ void DraftRows::showRowsInView()
     for (auto i = view.getStart(); i < view.getEnd(); ++i)
         if (rows[i].name == nullptr)
             coming.push_back (i);
+    makeRows (coming);
+}
+
+void DraftRows::makeRows (const std::vector<size_t>& coming)
+{
     if (coming.empty() || arr == nullptr)
         return;
 
@@ -172,11 +245,109 @@ void DraftRows::showRowsInView()
     }
 }
 
+std::unique_ptr<juce::ComponentTraverser> DraftRows::createKeyboardFocusTraverser()
+{
+    return std::make_unique<RowsKeyboardOrder> (*this);
+}
+
+std::optional<size_t> DraftRows::rowHolding (const juce::Component& component) const
+{
+    for (auto i : madeRows)
+    {
+        const auto& row = rows[i];
+        for (const juce::Component* widget : { (const juce::Component*) row.name.get(),
+                                               (const juce::Component*) row.chords.get(),
+                                               (const juce::Component*) row.bars.get(),
+                                               (const juce::Component*) row.remove.get() })
+            if (widget == &component || widget->isParentOf (&component))
+                return i;
+    }
+    return std::nullopt;
+}
+
+std::vector<juce::Component*> DraftRows::focusableWidgets (size_t row)
+{
+    if (rows[row].name == nullptr)
+        makeRows ({ row });
+
+    std::vector<juce::Component*> widgets;
+    const auto& made = rows[row];
+    if (made.name == nullptr) // no player, no rows made
+        return widgets;
+    for (juce::Component* widget : { (juce::Component*) made.name.get(), (juce::Component*) made.chords.get(),
+                                     (juce::Component*) made.bars.get(), (juce::Component*) made.remove.get() })
+        if (widget->getWantsKeyboardFocus() && widget->isEnabled() && widget->isVisible())
+            widgets.push_back (widget);
+    return widgets;
+}
+
+juce::Component* DraftRows::focusBeside (const juce::Component& current, bool forwards)
+{
+    const auto row = rowHolding (current);
+    if (! row.has_value())
+        return nullptr;
+
+    const auto widgets = focusableWidgets (*row);
+    const auto here = std::find_if (widgets.begin(), widgets.end(), [&current] (const juce::Component* widget)
+                                    { return widget == &current || widget->isParentOf (&current); });
+    if (here != widgets.end())
+    {
+        if (forwards && std::next (here) != widgets.end())
+            return *std::next (here);
+        if (! forwards && here != widgets.begin())
+            return *std::prev (here);
+    }
+
+    if (forwards ? *row + 1 >= rows.size() : *row == 0)
+        return nullptr;
+    const auto beside = focusableWidgets (forwards ? *row + 1 : *row - 1);
+    if (beside.empty())
+        return nullptr;
+    return forwards ? beside.front() : beside.back();
+}
+
+juce::Component* DraftRows::focusAtEnd (bool first)
+{
+    if (rows.empty())
+        return nullptr;
+    const auto widgets = focusableWidgets (first ? 0 : rows.size() - 1);
+    if (widgets.empty())
+        return nullptr;
+    return first ? widgets.front() : widgets.back();
+}
+
+void DraftRows::globalFocusChanged (juce::Component* focused)
+{
+    // Told from the message loop once the focus has moved, so the scroll, which drops
+    // the widgets of the rows it leaves, never meets a widget still handling its key.
+    // Under a pressed button the view keeps still: the click ends where it began.
+    if (focused == nullptr || ! isParentOf (focused) || juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        return;
+    if (const auto row = rowHolding (*focused))
+        scrollToRow (*row);
+}
+
+void DraftRows::scrollToRow (size_t row)
+{
+    auto* view = findParentComponentOfClass<juce::Viewport>();
+    if (view == nullptr)
+        return;
+
+    // The row with the gaps above and below it.
+    const int top = rowPitch * (int) row;
+    const int bottom = top + rowPitch;
+    const auto shown = view->getViewArea();
+    if (top < shown.getY())
+        view->setViewPosition (shown.getX(), top);
+    else if (bottom > shown.getBottom())
+        view->setViewPosition (shown.getX(), bottom - shown.getHeight());
+}
+
 DraftRows::RowEditor DraftRows::makeRow (size_t index, const SectionRow& section)
 {
     RowEditor row;
 
-    row.name = std::make_unique<juce::Label>();
+    row.name = std::make_unique<DraftNameLabel>();
     row.name->setText (section.name, juce::dontSendNotification);
     row.name->setEditable (true, false, false);
     styleBox (*row.name, juce::Label::backgroundColourId, juce::Label::outlineColourId);
@@ -252,7 +423,14 @@ void DraftRows::moved()
 
 void DraftRows::parentSizeChanged()
 {
-    showRowsInView();
+    // The owner gives the rows the view's width when it lays the page out, but the
+    // scroll bar comes and goes later, when a rebuild changes the rows' height: the
+    // view then narrows or widens the space it shows, and the rows follow it.
+    const auto* parent = getParentComponent();
+    if (parent != nullptr && parent->getWidth() > 0 && parent->getWidth() != getWidth())
+        setSize (parent->getWidth(), getHeight()); // lays the rows out again
+    else
+        showRowsInView();
 }
 
 void DraftRows::chordsEdited (size_t row)

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace plexa
@@ -46,7 +47,9 @@ private:
 // The per-section editor rows of the song page: name, chord row, length, removal.
 // Only the rows in view (and a margin around it) have widgets: a song of a
 // hundred thousand sections would otherwise make four hundred thousand of them.
-class DraftRows : public juce::Component
+// Tab and Shift+Tab still walk every row, and the view follows the focus.
+class DraftRows : public juce::Component,
+                  private juce::FocusChangeListener
 {
 public:
     // The widgets of one row; destroyed in the order remove, bars, chords, name.
@@ -67,6 +70,9 @@ public:
     // After a row's chord text changed; the rows must stay, so the editor keeps caret and focus.
     std::function<void()> onChordsEdited;
 
+    DraftRows();
+    ~DraftRows() override;
+
     void rebuild();
     void resized() override;
     void chordsEdited (size_t row);
@@ -74,12 +80,25 @@ public:
     void moved() override;
     void parentSizeChanged() override;
 
+    // The window's keyboard order, in which the rows take part one by one, made or not.
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    // The row widget that Tab (forwards) or Shift+Tab reaches from `current`, a row's
+    // widget or inside one; null past either end. Makes the row it reaches when needed.
+    juce::Component* focusBeside (const juce::Component& current, bool forwards);
+    // The first widget of the first row or the last of the last row; null without rows.
+    juce::Component* focusAtEnd (bool first);
+
 private:
     std::vector<size_t> madeRows; // the rows that have widgets, in no particular order
 
     juce::Range<size_t> rowsInView() const;
     bool isInUse (const RowEditor& row) const;
     void showRowsInView();
+    void makeRows (const std::vector<size_t>& coming);
+    std::vector<juce::Component*> focusableWidgets (size_t row);
+    std::optional<size_t> rowHolding (const juce::Component& component) const;
+    void scrollToRow (size_t row);
+    void globalFocusChanged (juce::Component* focused) override;
     void layOutRow (size_t index);
     RowEditor makeRow (size_t index, const SectionRow& section);
     void nameEdited (size_t row);

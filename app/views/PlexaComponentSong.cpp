@@ -41,6 +41,13 @@ void PlexaComponent::wireSongPage()
     clearDraftButton.onClick = [this] { clearDraft(); };
 }
 
+std::unique_ptr<juce::ComponentTraverser> PlexaComponent::createKeyboardFocusTraverser()
+{
+    // Tab from the widgets before the song rows enters them at the first row and
+    // Shift+Tab from those after them at the last, whichever rows have widgets.
+    return draftRows.createKeyboardFocusTraverser();
+}
+
 void PlexaComponent::setMeter (const juce::String& text, bool fromDevice)
 {
     const int beats = meterBeats (text);

@@ -1,4 +1,5 @@
 #include "tests/app/PlexaComponentFixture.h"
+#include "tests/app/WindowTestSupport.h"
 #include "tests/support/MessagePump.h"
 
 namespace plexa::test
@@ -202,6 +203,28 @@ TEST_F (SongTab, RowsAreLaidOutFromTheViewWidth)
     EXPECT_EQ (row.name->getWidth(), 80);
     EXPECT_EQ (row.remove->getBounds(), juce::Rectangle<int> (86, 32, 14, 26));
     EXPECT_EQ (row.chords->getWidth(), 0);
+}
+
+TEST_F (SongTab, RowsFitBesideTheScrollBarWheneverASongBringsItOrTakesItAway)
+{
+    auto& c = make();
+    const int viewWidth = c.draftViewport.getWidth();
+    ASSERT_GT (viewWidth, 200);
+    const std::vector<SectionRow> shortSong (3, { "MainA", "C", false });
+    const std::vector<SectionRow> longSong (500, { "MainA", "C", false });
+
+    // Songs opened one after another, with no resize between them.
+    for (const auto* song : { &shortSong, &longSong, &shortSong })
+    {
+        arrange (*song);
+        const bool scrolls = song->size() > 100;
+        SCOPED_TRACE (scrolls ? "long song" : "short song");
+        EXPECT_EQ (c.draftViewport.getVerticalScrollBar().isVisible(), scrolls);
+        EXPECT_EQ (c.draftRows.getWidth(), c.draftViewport.getMaximumVisibleWidth());
+        EXPECT_EQ (c.draftRows.getWidth() < viewWidth, scrolls);
+        EXPECT_EQ (c.draftRows.rows[0].remove->getRight(), c.draftViewport.getMaximumVisibleWidth());
+        EXPECT_EQ (c.draftRows.rows[2].chords->getRight(), c.draftRows.getWidth() - 104);
+    }
 }
 
 TEST_F (SongTab, TypingIntoARowKeepsTheRowCaretAndFocus)
@@ -444,6 +467,155 @@ TEST_F (LongSongTab, ARowBeingTypedInKeepsItsEditorWhenScrolledAway)
     EXPECT_EQ (c.draftRows.rows[5001].chords.get(), editor);
     EXPECT_EQ (editor->getText(), typed);
     c.removeFromDesktop();
+}
+
+// Tab and Shift+Tab as the window delivers them, with the focus changes they post.
+class SongTabKeys : public LongSongTab
+{
+protected:
+    PlexaComponent& longSongOnScreen()
+    {
+        auto& c = longSong();
+        c.addToDesktop (0);
+        c.setVisible (true);
+        auto* peer = c.getPeer();
+        EXPECT_TRUE (pumpUntil ([peer] {
+            peer->grabFocus();
+            return peer->isFocused();
+        }, 10000));
+        // The window's focus event came with that answer. Handled after a test has
+        // focused a row, it would take the focus from the row and give it to the window.
+        c.windowEvents.wakeIfEventsWait();
+        EXPECT_TRUE (pumpUntil ([&c] { return c.hasKeyboardFocus (false); }, 10000));
+        pumpFor (300);
+        return c;
+    }
+
+    void TearDown() override
+    {
+        if (component != nullptr)
+            component->removeFromDesktop();
+        LongSongTab::TearDown();
+    }
+
+    void press (bool shift)
+    {
+        const juce::ModifierKeys mods (shift ? juce::ModifierKeys::shiftModifier : 0);
+        component->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::tabKey, mods, 0));
+        runPosted();
+    }
+
+    // Where the focus is: "chords 12" for a row's widget ("name 12" also while the
+    // name is being edited), else the focused component's name.
+    juce::String focus()
+    {
+        auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr)
+            return "nothing";
+        const auto& rows = component->draftRows.rows;
+        for (size_t i = 0; i < rows.size(); ++i)
+        {
+            const auto& row = rows[i];
+            if (row.name == nullptr)
+                continue;
+            const std::pair<juce::Component*, const char*> widgets[] = {
+                { row.name.get(), "name" }, { row.chords.get(), "chords" }, { row.bars.get(), "bars" },
+                { row.remove.get(), "remove" },
+            };
+            for (const auto& [widget, what] : widgets)
+                if (widget == focused || widget->isParentOf (focused))
+                    return juce::String (what) + " " + juce::String ((int) i);
+        }
+        return focused->getName();
+    }
+
+    // The focused widget lies wholly inside the part of the rows that the view shows.
+    bool focusIsInView()
+    {
+        auto& view = component->draftViewport;
+        const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+        if (focused == nullptr || ! component->draftRows.isParentOf (focused))
+            return false;
+        const auto area = component->draftRows.getLocalArea (focused, focused->getLocalBounds());
+        return view.getViewArea().contains (area);
+    }
+
+    static juce::String place (const char* what, size_t row) { return juce::String (what) + " " + juce::String ((int) row); }
+};
+
+TEST_F (SongTabKeys, TabAndShiftTabWalkEveryRowInOrderAndTheViewFollowsTheFocus)
+{
+    auto& c = longSongOnScreen();
+    c.draftRows.rows[0].chords->grabKeyboardFocus();
+    ASSERT_EQ (focus(), "chords 0");
+
+    // Far past the rows that had widgets when the walk began.
+    const size_t lastRow = 120;
+    for (size_t row = 0; row < lastRow; ++row)
+    {
+        press (false);
+        ASSERT_EQ (focus(), place ("remove", row));
+        EXPECT_TRUE (focusIsInView()) << focus();
+        press (false);
+        ASSERT_EQ (focus(), place ("name", row + 1));
+        EXPECT_TRUE (focusIsInView()) << focus();
+        press (false);
+        ASSERT_EQ (focus(), place ("chords", row + 1));
+        EXPECT_TRUE (focusIsInView()) << focus();
+    }
+
+    // Scrolled far away, the focused row keeps its widgets but its neighbours go: the keys still find them.
+    scrollTo (15000);
+    ASSERT_EQ (c.draftRows.rows[lastRow + 1].name, nullptr);
+    press (false);
+    EXPECT_EQ (focus(), place ("remove", lastRow));
+    press (false);
+    EXPECT_EQ (focus(), place ("name", lastRow + 1));
+    EXPECT_TRUE (focusIsInView()) << "the view comes back to the focus";
+
+    for (size_t row = lastRow + 1; row-- > 0;)
+    {
+        press (true);
+        ASSERT_EQ (focus(), place ("remove", row));
+        EXPECT_TRUE (focusIsInView()) << focus();
+        press (true);
+        ASSERT_EQ (focus(), place ("chords", row));
+        press (true);
+        ASSERT_EQ (focus(), place ("name", row));
+        EXPECT_TRUE (focusIsInView()) << focus();
+    }
+    EXPECT_EQ (c.draftViewport.getViewPositionY(), 0);
+    EXPECT_EQ (sections().size(), sectionCount) << "walking changed nothing";
+    EXPECT_EQ (sections()[lastRow].name, "S" + juce::String ((int) lastRow));
+}
+
+TEST_F (SongTabKeys, TheRowsAreEnteredAtTheirEndsAndLeftForTheButtonsAfterThem)
+{
+    auto& c = longSongOnScreen();
+    const auto lastRow = sectionCount - 1;
+
+    // From the button after the rows back to the last row, wherever the view is.
+    c.addDraftSectionButton.grabKeyboardFocus();
+    press (true);
+    EXPECT_EQ (focus(), place ("remove", lastRow));
+    EXPECT_TRUE (focusIsInView());
+    press (true);
+    EXPECT_EQ (focus(), place ("chords", lastRow));
+    press (false);
+    press (false);
+    EXPECT_EQ (focus(), c.addDraftSectionButton.getName()) << "past the last row, the buttons";
+    press (false);
+    EXPECT_EQ (focus(), c.saveButton.getName());
+
+    // From what lies before the rows into the first row, wherever the view is.
+    scrollTo (10000);
+    c.draftViewport.grabKeyboardFocus();
+    press (false);
+    EXPECT_EQ (focus(), place ("name", 0));
+    EXPECT_TRUE (focusIsInView());
+    press (true);
+    EXPECT_TRUE (c.draftViewport.hasKeyboardFocus (false)) << focus();
+    EXPECT_EQ (sections().size(), sectionCount);
 }
 
 } // namespace
