@@ -166,6 +166,9 @@ DraftRows::~DraftRows()
 void DraftRows::rebuild()
 {
     const ActivityScope scope (messageActivity, "rebuild");
+    // A rename or a removal rebuilds the rows while one of them has the focus, which
+    // Tab has just moved on: the same place of the same row takes it again.
+    const auto focusWas = focusedPlace();
     rows.clear();
     madeRows.clear();
 
@@ -180,6 +183,32 @@ void DraftRows::rebuild()
     rows.resize (count);
 
     resized();
+    if (focusWas.has_value())
+        focusPlace (*focusWas);
+}
+
+std::optional<std::pair<size_t, size_t>> DraftRows::focusedPlace()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || ! isParentOf (focused))
+        return std::nullopt;
+    const auto row = rowHolding (*focused);
+    if (! row.has_value())
+        return std::nullopt;
+    const auto widgets = focusableWidgets (*row);
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (widgets[i] == focused || widgets[i]->isParentOf (focused))
+            return std::make_pair (*row, i);
+    return std::nullopt;
+}
+
+void DraftRows::focusPlace (std::pair<size_t, size_t> place)
+{
+    if (place.first >= rows.size())
+        return;
+    const auto widgets = focusableWidgets (place.first);
+    if (place.second < widgets.size())
+        widgets[place.second]->grabKeyboardFocus();
 }
 
 juce::Range<size_t> DraftRows::rowsInView() const

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace plexa
@@ -97,6 +98,9 @@ private:
     void makeRows (const std::vector<size_t>& coming);
     std::vector<juce::Component*> focusableWidgets (size_t row);
     std::optional<size_t> rowHolding (const juce::Component& component) const;
+    // Where in the rows the keyboard focus is: the row and the place among its focusable widgets.
+    std::optional<std::pair<size_t, size_t>> focusedPlace();
+    void focusPlace (std::pair<size_t, size_t> place);
     void scrollToRow (size_t row);
     void globalFocusChanged (juce::Component* focused) override;
     void layOutRow (size_t index);

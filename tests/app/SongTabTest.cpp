@@ -618,5 +618,31 @@ TEST_F (SongTabKeys, TheRowsAreEnteredAtTheirEndsAndLeftForTheButtonsAfterThem)
     EXPECT_EQ (sections().size(), sectionCount);
 }
 
+TEST_F (SongTabKeys, ARenameOrARemovalKeepsTheFocusAtItsPlaceInTheRows)
+{
+    auto& c = longSongOnScreen();
+
+    // Tab ends the name's edit and moves on; the rows rebuilt for the new name keep it there.
+    auto* label = c.draftRows.rows[5].name.get();
+    label->grabKeyboardFocus();
+    label->showEditor();
+    ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+    label->getCurrentTextEditor()->setText ("Fill1");
+    press (false);
+    ASSERT_TRUE (pumpUntil ([&] { return sections()[5].name == "Fill1" && c.draftRows.rows[5].name->getText() == "Fill1"; }));
+    runPosted();
+    EXPECT_EQ (focus(), place ("chords", 5));
+    press (false);
+    EXPECT_EQ (focus(), place ("remove", 5)) << "Tab goes on from there";
+
+    // Removing a row by keyboard leaves the focus on the same place, now the next section's.
+    const auto nextName = sections()[6].name;
+    c.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (pumpUntil ([&] { return sections().size() == sectionCount - 1; }));
+    runPosted();
+    EXPECT_EQ (sections()[5].name, nextName);
+    EXPECT_EQ (focus(), place ("remove", 5));
+}
+
 } // namespace
 } // namespace plexa::test
