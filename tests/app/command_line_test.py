@@ -16,7 +16,7 @@ import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
 from x11_client import X11, window_named  # noqa: E402
-from desktop import first_run_in, start_in_scratch_home  # noqa: E402
+from desktop import ScratchRun, first_run_in  # noqa: E402
 
 TITLE = "Velkoran Plexa Studio 1.1.27"
 NO_PORT = b"Velkoran MIDI portu yok\r\n"
@@ -96,20 +96,12 @@ def mapped_window_of(pid):
     return window[0] if window else None
 
 
-class Run:
+class Run(ScratchRun):
     """One start of a program in a scratch HOME, TMPDIR and working folder."""
 
     def __init__(self, program, arguments, folder):
-        self.folder = folder
+        super().__init__(program, arguments, folder, os.environ)
         self.started = time.monotonic()
-        self.process, self.log = start_in_scratch_home(program, arguments, folder, os.environ)
-
-    def wait(self, timeout):
-        """The exit code, or None when the program still runs after the time-out."""
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
 
     def elapsed(self):
         return time.monotonic() - self.started
@@ -130,16 +122,6 @@ class Run:
         # The request alone must do: nothing else wakes the program here.
         x11.close(window)
         return self.wait(QUIT_TIMEOUT)
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-
-    def output(self):
-        with open(os.path.join(self.folder, "program.log"), "rb") as f:
-            return f.read().decode("utf-8", "replace")[-4000:]
 
 
 class ProgramTest(unittest.TestCase):

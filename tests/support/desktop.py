@@ -165,29 +165,50 @@ class Desktop:
         return started
 
 
-def start_in_scratch_home(program, arguments, folder, environment):
-    """Starts the program in the folder, with a fresh HOME and TMPDIR below it and its
-    output in program.log there; (the process, the open log)."""
-    home = os.path.join(folder, "home")
-    os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
-    # The automatic update check asks a closed local port, never the built-in server.
-    os.makedirs(os.path.join(home, ".config", "Velkoran"), exist_ok=True)
-    with open(os.path.join(home, ".config", "Velkoran", "update_url.txt"), "w") as f:
-        f.write("http://127.0.0.1:9/manifest.txt")
-    env = dict(environment, HOME=home, TMPDIR=os.path.join(home, "tmp"))
-    log = open(os.path.join(folder, "program.log"), "wb")
-    process = subprocess.Popen([program] + list(arguments), cwd=folder, env=env,
-                               stdout=log, stderr=subprocess.STDOUT)
-    return process, log
+class ScratchRun:
+    """One start of a program in a folder, with a fresh HOME and TMPDIR below it and its
+    output in program.log there."""
+
+    def __init__(self, program, arguments, folder, environment):
+        self.folder = folder
+        home = os.path.join(folder, "home")
+        os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
+        # The automatic update check asks a closed local port, never the built-in server.
+        os.makedirs(os.path.join(home, ".config", "Velkoran"), exist_ok=True)
+        with open(os.path.join(home, ".config", "Velkoran", "update_url.txt"), "w") as f:
+            f.write("http://127.0.0.1:9/manifest.txt")
+        env = dict(environment, HOME=home, TMPDIR=os.path.join(home, "tmp"))
+        self.log = open(os.path.join(folder, "program.log"), "wb")
+        self.process = subprocess.Popen([program] + list(arguments), cwd=folder, env=env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+
+    def wait(self, timeout):
+        """The exit code, or None when the program still runs after the time-out."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def running(self):
+        return self.process.poll() is None
+
+    def kill(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        self.log.close()
+
+    def output(self):
+        with open(os.path.join(self.folder, "program.log"), "rb") as f:
+            return f.read().decode("utf-8", "replace")[-4000:]
 
 
-class Program:
+class Program(ScratchRun):
     """One start of a program on the desktop, in a scratch HOME, TMPDIR and working folder."""
 
     def __init__(self, desktop, program, arguments, folder):
+        super().__init__(program, arguments, folder, desktop.env)
         self.desktop = desktop
-        self.folder = folder
-        self.process, self.log = start_in_scratch_home(program, arguments, folder, desktop.env)
         self.window = None
 
     def main_window(self):
@@ -232,22 +253,3 @@ class Program:
         """A close request alone; the exit code, or None when the program still runs."""
         self.request_close(window)
         return self.wait(QUIT_TIMEOUT)
-
-    def wait(self, timeout):
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def running(self):
-        return self.process.poll() is None
-
-    def kill(self):
-        if self.process.poll() is None:
-            self.process.kill()
-            self.process.wait()
-        self.log.close()
-
-    def output(self):
-        with open(os.path.join(self.folder, "program.log"), "rb") as f:
-            return f.read().decode("utf-8", "replace")[-4000:]
