@@ -38,6 +38,15 @@ void styleBox (juce::Component& component, int backgroundId, int outlineId)
     component.setColour (outlineId, palette::border);
 }
 
+// Which of a row's widgets is the component or holds it.
+std::optional<size_t> placeAmong (const std::vector<juce::Component*>& widgets, const juce::Component& component)
+{
+    for (size_t i = 0; i < widgets.size(); ++i)
+        if (widgets[i] == &component || widgets[i]->isParentOf (&component))
+            return i;
+    return std::nullopt;
+}
+
 // A row's name: Tab from the editor it opens goes on in the rows' order, like Tab
 // from the row's other widgets, instead of the label's own order of made widgets.
 class DraftNameLabel : public juce::Label
@@ -195,10 +204,8 @@ std::optional<std::pair<size_t, size_t>> DraftRows::focusedPlace()
     const auto row = rowHolding (*focused);
     if (! row.has_value())
         return std::nullopt;
-    const auto widgets = focusableWidgets (*row);
-    for (size_t i = 0; i < widgets.size(); ++i)
-        if (widgets[i] == focused || widgets[i]->isParentOf (focused))
-            return std::make_pair (*row, i);
+    if (const auto place = placeAmong (focusableWidgets (*row), *focused); place.has_value())
+        return std::make_pair (*row, *place);
     return std::nullopt;
 }
 
@@ -317,14 +324,12 @@ juce::Component* DraftRows::focusBeside (const juce::Component& current, bool fo
         return nullptr;
 
     const auto widgets = focusableWidgets (*row);
-    const auto here = std::find_if (widgets.begin(), widgets.end(), [&current] (const juce::Component* widget)
-                                    { return widget == &current || widget->isParentOf (&current); });
-    if (here != widgets.end())
+    if (const auto here = placeAmong (widgets, current); here.has_value())
     {
-        if (forwards && std::next (here) != widgets.end())
-            return *std::next (here);
-        if (! forwards && here != widgets.begin())
-            return *std::prev (here);
+        if (forwards && *here + 1 < widgets.size())
+            return widgets[*here + 1];
+        if (! forwards && *here > 0)
+            return widgets[*here - 1];
     }
 
     if (forwards ? *row + 1 >= rows.size() : *row == 0)
