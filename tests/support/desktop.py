@@ -6,8 +6,9 @@ display. With `window_manager=True` openbox manages the windows, as on a user's 
     with Desktop(window_manager=True) as desktop:
         program = desktop.start(path_of_program, [arguments], folder)
         window = program.main_window()
-        desktop.click(x, y, button=3)
-        desktop.key("Escape")
+        desktop.click(x, y, button=3)       # down, a 2 px drift, held 150 ms, up
+        desktop.key("Escape", "Tab")       # one run of keys
+        wait_until(lambda: ..., timeout)   # polls; holds_for(...) checks a span
         program.close()  # a window manager's close request; returns the exit code
 """
 
@@ -22,6 +23,29 @@ TITLE = "Velkoran Plexa Studio 1.1.27"
 START_TIMEOUT = 60  # seconds; generous for a busy machine
 QUIT_TIMEOUT = 20
 SCREEN = "1920x1200x24"
+HAND_HOLD = 0.15  # seconds a hand holds a click
+HAND_DRIFT = 2    # pixels the pointer moves meanwhile
+KEY_DELAY_MS = 60
+
+
+def wait_until(condition, timeout=10, interval=0.1):
+    """Polls until the condition gives something true; that, or the last answer at the time-out."""
+    deadline = time.monotonic() + timeout
+    while True:
+        answer = condition()
+        if answer or time.monotonic() >= deadline:
+            return answer
+        time.sleep(interval)
+
+
+def holds_for(condition, seconds, interval=0.1):
+    """True when the condition stays true over the whole span (polled), False at its first lapse."""
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        if not condition():
+            return False
+        time.sleep(interval)
+    return bool(condition())
 
 
 def first_run_in(width, height, pixels, colour, length=20):
@@ -113,15 +137,38 @@ class Desktop:
     def move(self, x, y):
         self.xdotool("mousemove", x, y)
 
-    def click(self, x, y, button=1):
-        """Moves the pointer there and clicks, through the X test extension."""
+    def click(self, x, y, button=1, hold=HAND_HOLD, drift=HAND_DRIFT):
+        """Clicks there as a hand does, through the X test extension: the button goes down,
+        the pointer drifts a pixel or two while it is held, then the button comes up."""
+        self.xdotool("mousemove", x, y, "sleep", "0.05", "mousedown", button,
+                     "mousemove_relative", "--", drift, drift // 2, "sleep", hold, "mouseup", button)
+
+    def quick_click(self, x, y, button=1):
+        """A press and release in one step, without any movement (what no hand makes)."""
         self.xdotool("mousemove", x, y, "sleep", "0.05", "click", button)
 
-    def key(self, *keys):
-        """Presses keys (xdotool names: Right, Delete, Tab, shift+Tab, Escape...) where the focus is."""
-        for name in keys:
-            self.xdotool("key", name)
-            time.sleep(0.08)
+    def double_click(self, x, y, button=1):
+        self.xdotool("mousemove", x, y, "sleep", "0.05", "click", "--repeat", 2, "--delay", 80, button)
+
+    def drag(self, start, end, button=1, steps=8):
+        """Presses at start, moves to end in steps as a hand does, and lets go there."""
+        path = []
+        for i in range(1, steps + 1):
+            x = start[0] + (end[0] - start[0]) * i // steps
+            y = start[1] + (end[1] - start[1]) * i // steps
+            path += ["mousemove", x, y, "sleep", "0.03"]
+        self.xdotool("mousemove", *start, "sleep", "0.05", "mousedown", button, "sleep", "0.1",
+                     *path, "sleep", "0.1", "mouseup", button)
+
+    def key(self, *keys, delay_ms=KEY_DELAY_MS):
+        """Presses keys (xdotool names: Right, Delete, Tab, shift+Tab, Escape...) where the
+        focus is, in one run with a person's pause between them."""
+        if keys:
+            self.xdotool("key", "--delay", delay_ms, *keys)
+
+    def type_text(self, text, delay_ms=KEY_DELAY_MS):
+        """Types the text where the focus is."""
+        self.xdotool("type", "--delay", delay_ms, text)
 
     def focused_window(self):
         out = self.xdotool("getwindowfocus", "-f").strip()
@@ -232,13 +279,12 @@ class Program(ScratchRun):
         return [w for w in self.desktop.viewable_windows_of(self.process.pid) if w != self.window]
 
     def wait_for_pop_ups(self, count, timeout=10):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            found = self.pop_ups()
-            if len(found) == count:
-                return found
-            time.sleep(0.1)
+        wait_until(lambda: len(self.pop_ups()) == count, timeout)
         return self.pop_ups()
+
+    def pop_ups_stay(self, count, seconds=1.5):
+        """True when the program shows exactly `count` pop-ups over the whole span."""
+        return holds_for(lambda: len(self.pop_ups()) == count, seconds)
 
     def request_close(self, window=None):
         """Asks the window to close, as a window manager's close button does."""
