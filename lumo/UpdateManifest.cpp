@@ -1,6 +1,6 @@
 #include "lumo/UpdateManifest.h"
 
-#include "notation/RegularFile.h"
+#include "notation/files/RegularFile.h"
 
 #include <limits>
 

@@ -1,8 +1,8 @@
 #include "app/views/PlexaComponent.h"
 
 #include "app/DiagRun.h"
-#include "app/CheckedWrite.h"
-#include "notation/RegularFile.h"
+#include "notation/files/CheckedWrite.h"
+#include "notation/files/RegularFile.h"
 
 namespace plexa
 {

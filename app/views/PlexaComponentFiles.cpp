@@ -1,7 +1,7 @@
 #include "app/views/PlexaComponent.h"
 
 #include "app/views/SongDialogs.h"
-#include "notation/RegularFile.h"
+#include "notation/files/RegularFile.h"
 #include "tracing/ActivityScope.h"
 
 namespace plexa

@@ -1,6 +1,6 @@
 #include "app/views/PlexaComponent.h"
 
-#include "app/CheckedWrite.h"
+#include "notation/files/CheckedWrite.h"
 #include "notation/ChordRow.h"
 #include "notation/StyleNames.h"
 

@@ -1,5 +1,5 @@
 #include "app/DiagRun.h"
-#include "app/CheckedWrite.h"
+#include "notation/files/CheckedWrite.h"
 
 #include "tests/app/PlexaComponentFixture.h"
 #include "tests/support/MessagePump.h"

@@ -1,5 +1,5 @@
 #include "app/views/SongDialogs.h"
-#include "notation/RegularFile.h"
+#include "notation/files/RegularFile.h"
 #include "tests/app/PlexaComponentFixture.h"
 #include "tests/support/MessagePump.h"
 

@@ -1,4 +1,4 @@
-#include "notation/PosixDescriptor.h"
+#include "notation/files/PosixDescriptor.h"
 
 #if ! JUCE_WINDOWS
 

@@ -1,6 +1,6 @@
-#include "notation/RegularFile.h"
+#include "notation/files/RegularFile.h"
 
-#include "notation/PosixDescriptor.h"
+#include "notation/files/PosixDescriptor.h"
 
 #include <limits>
 #include <sys/stat.h>

@@ -1,5 +1,5 @@
-#include "notation/PosixDescriptor.h"
-#include "notation/RegularFile.h"
+#include "notation/files/PosixDescriptor.h"
+#include "notation/files/RegularFile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "notation/RegularFile.h"
+#include "notation/files/RegularFile.h"
 
 #include <cstddef>
 

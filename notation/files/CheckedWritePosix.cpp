@@ -1,8 +1,8 @@
-#include "app/CheckedWrite.h"
+#include "notation/files/CheckedWrite.h"
 
 #if ! JUCE_WINDOWS
 
- #include "notation/PosixDescriptor.h"
+ #include "notation/files/PosixDescriptor.h"
 
  #include <cerrno>
  #include <fcntl.h>

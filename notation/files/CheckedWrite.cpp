@@ -1,4 +1,4 @@
-#include "app/CheckedWrite.h"
+#include "notation/files/CheckedWrite.h"
 
 namespace plexa
 {

@@ -1,8 +1,8 @@
-#include "app/CheckedWrite.h"
+#include "notation/files/CheckedWrite.h"
 #include "notation/ChordRow.h"
 #include "tests/app/PlexaComponentFixture.h"
+#include "tests/support/ChildProcess.h"
 
-#include <linux/capability.h>
 #include <condition_variable>
 #include <csignal>
 #include <fcntl.h>
@@ -12,7 +12,6 @@
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
 #include <sys/wait.h>
@@ -34,51 +33,17 @@ void makeSharedTablesBeforeForking (const std::vector<SectionRow>& rows)
     writeZsng ({}, rows, {});
 }
 
-// Runs the function in a forked child and gives its exit code (-1 when it did not exit).
-int inChild (const std::function<int()>& body)
-{
-    const pid_t pid = fork();
-    if (pid == 0)
-        _exit (body());
-
-    int status = 0;
-    if (pid < 0 || waitpid (pid, &status, 0) != pid || ! WIFEXITED (status))
-        return -1;
-    return WEXITSTATUS (status);
-}
-
-// Permissions hold for this process as for anyone: root loses its right to
-// ignore them (only ever called in a child).
-void obeyFilePermissions()
-{
-    __user_cap_header_struct header { _LINUX_CAPABILITY_VERSION_3, 0 };
-    __user_cap_data_struct data[2] {};
-    if (syscall (SYS_capget, &header, data) != 0)
-        return;
-    for (const int cap : { CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER })
-        for (auto* set : { &data[0].effective, &data[0].permitted, &data[0].inheritable })
-            *set &= ~(1u << cap);
-    syscall (SYS_capset, &header, data);
-}
-
-juce::MemoryBlock bytesOf (const juce::File& file)
-{
-    juce::MemoryBlock block;
-    file.loadFileAsData (block);
-    return block;
-}
-
 juce::String repeated (const char* text, int times)
 {
     return juce::String::repeatedString (text, times);
 }
 
-class CheckedWrite : public ::testing::Test
+class SavingASong : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        folder = juce::File::createTempFile ("checked");
+        folder = juce::File::createTempFile ("saving");
         ASSERT_TRUE (folder.createDirectory());
         target = folder.getChildFile (utf8 ("Şarkı.zsng"));
         ASSERT_TRUE (target.replaceWithText (oldText, false, false, "\n"));
@@ -101,63 +66,7 @@ protected:
     juce::File folder, target;
 };
 
-TEST_F (CheckedWrite, ReplacesTheFileWithExactlyTheBytes)
-{
-    const auto text = utf8 ("ZSNG1\nname=Gül\r\n[Intro] Am\n");
-    ASSERT_TRUE (writeFileChecked (target, text));
-    EXPECT_EQ (bytesOf (target), juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
-
-    ASSERT_TRUE (writeFileChecked (target, juce::String()));
-    EXPECT_EQ (target.getSize(), 0);
-
-    const auto fresh = folder.getChildFile ("yeni.zsng");
-    ASSERT_TRUE (writeFileChecked (fresh, text));
-    EXPECT_EQ (fresh.loadFileAsString(), text);
-    EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0);
-}
-
-TEST_F (CheckedWrite, AWriteCutShortByTheFileSizeLimitLeavesTheOldFile)
-{
-    // Smaller than the stream's buffer (fails only at the flush) and larger (fails in the write).
-    for (const auto size : { 1516, 200000 })
-    {
-        SCOPED_TRACE (size);
-        const auto text = repeated ("x", size);
-        const int code = inChild ([&]
-        {
-            std::signal (SIGXFSZ, SIG_IGN);
-            const rlimit limit { 100, 100 };
-            if (setrlimit (RLIMIT_FSIZE, &limit) != 0)
-                return 3;
-            return writeFileChecked (target, text) ? 1 : 0;
-        });
-        EXPECT_EQ (code, 0) << "1: reported success";
-        expectOldFileAlone();
-    }
-}
-
-TEST_F (CheckedWrite, AReadOnlyFolderOrFileIsLeftAsItWas)
-{
-    const auto text = juce::String ("ZSNG1\n[Intro] C\n");
-
-    ASSERT_TRUE (target.setReadOnly (true));
-    EXPECT_EQ (inChild ([&] { obeyFilePermissions(); return writeFileChecked (target, text) ? 1 : 0; }), 0);
-    expectOldFileAlone();
-    ASSERT_TRUE (target.setReadOnly (false));
-
-    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
-    EXPECT_EQ (inChild ([&]
-    {
-        obeyFilePermissions();
-        const bool over = writeFileChecked (target, text);
-        const bool beside = writeFileChecked (folder.getChildFile ("yeni.zsng"), text);
-        return over || beside ? 1 : 0;
-    }), 0);
-    ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
-    expectOldFileAlone();
-}
-
-TEST_F (CheckedWrite, SavingASongUnderTheFileSizeLimitReportsTheFailure)
+TEST_F (SavingASong, UnderTheFileSizeLimitReportsTheFailure)
 {
     PlexaComponent c;
     const std::vector<SectionRow> rows (30, SectionRow { "MainA", "Am F C G Dm E7 Am*2", false });
@@ -444,26 +353,6 @@ TEST_F (SavingThroughTheDialog, ASongWhoseLinkLiesInAFolderWeMayNotWriteIsSavedI
     EXPECT_EQ (code, 0);
     EXPECT_EQ (target.loadFileAsString(), writeZsng (info, rows, {}));
     EXPECT_TRUE (chosen.isSymbolicLink());
-}
-
-TEST_F (CheckedWrite, NamesUpToTheFileSystemsLimitAreSavedWithoutATemporaryFileLeft)
-{
-    const auto text = juce::String ("ZSNG1\n[Intro] C\n");
-    for (const int bytes : { 240, 250, 255 })
-    {
-        SCOPED_TRACE (bytes);
-        // Two-byte letters count twice: the limit is in bytes.
-        const auto name = juce::String::repeatedString (utf8 ("ş"), (bytes - 6) / 2)
-                          + juce::String::repeatedString ("a", (bytes - 6) % 2 + 1) + ".zsng";
-        ASSERT_EQ ((int) name.getNumBytesAsUTF8(), bytes);
-        const auto file = folder.getChildFile (name);
-        EXPECT_TRUE (writeFileChecked (file, text));
-        EXPECT_EQ (file.loadFileAsString(), text);
-        EXPECT_EQ (hiddenNames (folder), juce::StringArray());
-        ASSERT_TRUE (writeFileChecked (file, text + "[MainA] G\n")) << "replacing it, too";
-        EXPECT_EQ (hiddenNames (folder), juce::StringArray());
-        file.deleteFile();
-    }
 }
 
 } // namespace
