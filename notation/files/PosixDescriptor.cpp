@@ -4,7 +4,6 @@
 
  #include <cerrno>
  #include <fcntl.h>
- #include <poll.h>
  #include <unistd.h>
 
 namespace plexa
@@ -12,39 +11,29 @@ namespace plexa
 namespace
 {
 constexpr std::size_t firstBufferBytes = 64 * 1024;
-// How long a descriptor may answer "try again" without giving a byte before the read fails.
-constexpr juce::uint32 longestStallMs = 10000;
-constexpr int pollStepMs = 100;
 
-bool clearNonBlocking (int fd)
+bool makeBlocking (int fd)
 {
     const int flags = ::fcntl (fd, F_GETFL);
     return flags >= 0 && ((flags & O_NONBLOCK) == 0 || ::fcntl (fd, F_SETFL, flags & ~O_NONBLOCK) == 0);
 }
 
-// Up to capacity bytes; fewer only at the end of the file. -1 on an error.
+// Up to capacity bytes; fewer only at the end of the file. -1 on an error. The
+// descriptor blocks, so each read waits for its bytes without using the processor:
+// "try again" from it is a file system's fault and ends the read, since waiting
+// for readiness is no help (poll answers at once for a regular file).
 juce::int64 readUpTo (int fd, char* buffer, std::size_t capacity)
 {
     std::size_t done = 0;
-    auto lastProgress = juce::Time::getMillisecondCounter();
     while (done < capacity)
     {
         const auto got = ::read (fd, buffer + done, capacity - done);
         if (got == 0)
             break;
         if (got > 0)
-        {
             done += (std::size_t) got;
-            lastProgress = juce::Time::getMillisecondCounter();
-            continue;
-        }
-        if (errno == EINTR)
-            continue;
-        if ((errno != EAGAIN && errno != EWOULDBLOCK)
-            || juce::Time::getMillisecondCounter() - lastProgress > longestStallMs)
+        else if (errno != EINTR)
             return -1;
-        pollfd ready { fd, POLLIN, 0 };
-        ::poll (&ready, 1, pollStepMs);
     }
     return (juce::int64) done;
 }
@@ -67,8 +56,8 @@ bool PosixDescriptor::close()
 
 FileContent readToEnd (int fd, std::size_t maxBytes, std::size_t sizeHint)
 {
-    // A failure here leaves the waiting in readUpTo.
-    clearNonBlocking (fd);
+    if (! makeBlocking (fd))
+        return {};
 
     // One byte more than allowed tells a file that is too long from one that just fits.
     const std::size_t cap = maxBytes + 1;

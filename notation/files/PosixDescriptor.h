@@ -27,9 +27,10 @@ private:
     int fd;
 };
 
-// Reads the descriptor to its end, at most maxBytes bytes, as a blocking
-// descriptor is read, also when it was opened non-blocking: some file systems
-// answer "try again" even for a regular file. sizeHint is the expected size.
+// Reads the descriptor to its end, at most maxBytes bytes. It is made blocking
+// first (files are opened non-blocking so that a FIFO cannot hold the open), so
+// the reads wait without using the processor; a descriptor that still answers
+// "try again" is unreadable. sizeHint is the expected size.
 FileContent readToEnd (int fd, std::size_t maxBytes, std::size_t sizeHint);
 
 } // namespace plexa

@@ -1,5 +1,7 @@
 #include "notation/files/PosixDescriptor.h"
 #include "notation/files/RegularFile.h"
+#include "tests/notation/files/FifoPartner.h"
+#include "tests/notation/files/FileSystemShim.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,9 @@ namespace plexa
 {
 namespace
 {
+using test::reportShimCalls;
+using test::shimFolder;
+using test::underShim;
 
 class RegularFile : public ::testing::Test
 {
@@ -166,6 +171,37 @@ TEST_F (RegularFile, aDescriptorOpenedNonBlockingIsReadToItsEndAsABlockingOneWou
     const auto content = readToEnd (reader.get(), 1000, 0);
     writer.join();
     EXPECT_EQ (contentOf (content), pieces[0] + pieces[1] + pieces[2]);
+}
+
+// A FIFO is refused before it is opened: an open would release a writer that
+// waits at its other end.
+TEST_F (RegularFile, aFifoAWriterWaitsOnIsNeverOpened)
+{
+    const auto pipe = fifo ("waiting.zsng");
+    const test::FifoPartner writer (pipe, O_WRONLY);
+
+    EXPECT_EQ (contentOf (readWithin (pipe, 1000)), "<none>");
+    EXPECT_TRUE (writer.stillWaits()) << "the reader opened the FIFO";
+}
+
+// A file system that answers "try again" to every read of a regular file (some
+// FUSE mounts do): waiting for readiness is no help, since poll answers at once
+// for a regular file, so a reader that retries spins a core. It gives up at once.
+TEST_F (RegularFile, aFileSystemThatAlwaysAnswersTryAgainGivesNothingWithoutSpinning)
+{
+    write ("song.zsng", "ZSNG1\n[MainA] Am F C G\n");
+    const auto run = underShim ("eagain-reads", folder, "readsAreGivenUp");
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_GE (run.answered, 1) << "the stand-in was not in place";
+    EXPECT_LE (run.answered, 3) << "the reader asked again and again";
+}
+
+TEST (UnderAMisbehavingFileSystem, DISABLED_readsAreGivenUp)
+{
+    const auto song = shimFolder().getChildFile ("song.zsng");
+    ASSERT_TRUE (song.existsAsFile());
+    EXPECT_EQ (contentOf (readRegularFile (song, 1000)), "<none>");
+    reportShimCalls();
 }
 
 TEST_F (RegularFile, textIsDecodedAsTheFrameworkDecodesAWholeFile)
