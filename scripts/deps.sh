@@ -3,7 +3,7 @@
 # Usage: scripts/deps.sh [extra packages...]
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config juce-modules-source
+packages=(build-essential cmake ninja-build pkg-config juce-modules-source libacl1-dev libattr1-dev
           libgtest-dev libgmock-dev xvfb xauth imagemagick x11-apps x11-utils openbox xdotool python3 "$@")
 
 missing=()

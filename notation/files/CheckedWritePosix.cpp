@@ -3,9 +3,11 @@
 #if ! JUCE_WINDOWS
 
  #include "notation/files/PosixDescriptor.h"
+ #include "notation/files/PosixWriteSteps.h"
 
  #include <cerrno>
  #include <fcntl.h>
+ #include <memory>
  #include <optional>
  #include <random>
  #include <string>
@@ -19,7 +21,6 @@ namespace
 // As the kernel's own limit on links followed in one path.
 constexpr int maxLinksFollowed = 40;
 constexpr int temporaryNameAttempts = 100;
-constexpr mode_t rightsBits = 07777;
 
 std::string folderOf (const std::string& path)
 {
@@ -60,30 +61,43 @@ std::optional<std::string> endOfLinks (std::string path)
     return std::nullopt;
 }
 
-struct ExistingTarget
+struct Target
 {
-    bool exists = false;
+    std::string path;
+    std::unique_ptr<PosixDescriptor> existing; // open for writing, and for reading where we may; none for a new file
+    bool readable = false;
     struct stat info {};
 };
 
-// The target as it stands: nothing, or a regular file that we may write. Anything
-// else is never opened (a FIFO would wait for a reader, a device act on the open).
-std::optional<ExistingTarget> replaceableTarget (const std::string& path)
+std::unique_ptr<PosixDescriptor> openForWriting (const std::string& path, bool& readable)
 {
-    ExistingTarget target;
+    // Non-blocking, so that should the path have become a FIFO in between, the open cannot wait.
+    constexpr int flags = O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC;
+    auto fd = std::make_unique<PosixDescriptor> (::open (path.c_str(), O_RDWR | flags));
+    readable = fd->isOpen();
+    if (! readable && errno == EACCES)
+        fd = std::make_unique<PosixDescriptor> (::open (path.c_str(), O_WRONLY | flags));
+    return fd;
+}
+
+// The target as it stands: nothing, or a regular file that we may write, open.
+// Anything else is never opened (a FIFO would wait for a reader, a device act
+// on the open); a read-only song stays as it is, although the folder would let
+// us replace it.
+std::optional<Target> writableTarget (const std::string& path)
+{
+    Target target { path, {}, false, {} };
     struct stat before;
     if (::lstat (path.c_str(), &before) != 0)
-        return errno == ENOENT ? std::optional<ExistingTarget> (target) : std::nullopt;
+        return errno == ENOENT ? std::optional<Target> (std::move (target)) : std::nullopt;
     if (! S_ISREG (before.st_mode))
         return std::nullopt;
 
-    // Opened only to ask whether we may write it: a read-only song stays as it
-    // is, although the folder would let us replace it. Non-blocking and checked
-    // again, should the path have been replaced in between.
-    const PosixDescriptor probe (::open (path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_NOFOLLOW | O_CLOEXEC));
-    if (! probe.isOpen() || ::fstat (probe.get(), &target.info) != 0 || ! S_ISREG (target.info.st_mode))
+    target.existing = openForWriting (path, target.readable);
+    // Checked again, should the path have been replaced in between.
+    if (! target.existing->isOpen() || ::fstat (target.existing->get(), &target.info) != 0
+        || ! S_ISREG (target.info.st_mode))
         return std::nullopt;
-    target.exists = true;
     return target;
 }
 
@@ -130,6 +144,7 @@ public:
 
     bool isOpen() const { return descriptor.isOpen(); }
     int get() const { return descriptor.get(); }
+    const std::string& getPath() const { return path; }
 
     // Closes the file, checking the close, and renames it over the target.
     bool moveOver (const std::string& target)
@@ -146,6 +161,50 @@ private:
     bool moved = false;
 };
 
+// A rename reaches the disk with its folder.
+bool syncFolder (const std::string& folder)
+{
+    const PosixDescriptor fd (::open (folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    // Some file systems cannot sync a folder and say so: nothing is lost then.
+    return fd.isOpen() && (::fsync (fd.get()) == 0 || errno == EINVAL);
+}
+
+bool writeNewFile (const std::string& path, const void* data, size_t size)
+{
+    TemporaryFileInFolder temp (folderOf (path), 0666);
+    return temp.isOpen() && writeAll (temp.get(), static_cast<const char*> (data), size)
+           && syncedWithSize (temp.get(), size) && temp.moveOver (path) && syncFolder (folderOf (path));
+}
+
+enum class Replaced
+{
+    done,
+    failed,     // the song is as it was
+    cannotCarry // a new file could not stand in for the song
+};
+
+// A new file renamed over the song, when it can carry everything the song has:
+// it is the song's only name, and the new file gets its owner, group, rights,
+// access list and attributes. A folder we may not write leaves no new file either.
+Replaced replaceByRenaming (const Target& target, const void* data, size_t size)
+{
+    if (target.info.st_nlink != 1)
+        return Replaced::cannotCarry;
+    // Private until it has the song's own rights, which come after the bytes:
+    // a write clears set-id bits.
+    TemporaryFileInFolder temp (folderOf (target.path), 0600);
+    if (! temp.isOpen())
+        return Replaced::cannotCarry;
+    if (! writeAll (temp.get(), static_cast<const char*> (data), size))
+        return Replaced::failed;
+    if (! carryFileTraits (target.existing->get(), target.path, temp.get(), temp.getPath(), target.info))
+        return Replaced::cannotCarry;
+    if (! syncedWithSize (temp.get(), size) || ! temp.moveOver (target.path))
+        return Replaced::failed;
+    return syncFolder (folderOf (target.path)) ? Replaced::done : Replaced::failed;
+}
+} // namespace
+
 bool writeAll (int fd, const char* data, size_t size)
 {
     while (size > 0)
@@ -161,41 +220,31 @@ bool writeAll (int fd, const char* data, size_t size)
     return true;
 }
 
-bool holdsExactly (int fd, size_t size)
+bool syncedWithSize (int fd, size_t size)
 {
     struct stat info;
     return ::fsync (fd) == 0 && ::fstat (fd, &info) == 0 && info.st_size == (off_t) size;
 }
 
-// The owner where the system lets us give it (as root), then the rights: the
-// owner's change would clear set-id bits.
-bool takeOverRights (int fd, const struct stat& existing)
+bool writeFileChecked (const juce::File& file, const void* data, size_t size)
 {
-    struct stat own;
-    if (::fstat (fd, &own) == 0 && (own.st_uid != existing.st_uid || own.st_gid != existing.st_gid))
-        (void) ::fchown (fd, existing.st_uid, existing.st_gid);
-    return ::fchmod (fd, existing.st_mode & rightsBits) == 0;
-}
-} // namespace
-
-bool writeFileChecked (const juce::File& target, const void* data, size_t size)
-{
-    const auto path = endOfLinks (target.getFullPathName().toStdString());
+    const auto path = endOfLinks (file.getFullPathName().toStdString());
     if (! path.has_value())
         return false;
-    const auto existing = replaceableTarget (*path);
-    if (! existing.has_value())
+    const auto target = writableTarget (*path);
+    if (! target.has_value())
         return false;
+    if (target->existing == nullptr)
+        return writeNewFile (*path, data, size);
 
-    // An existing song stays private until it has its own rights; a new one gets the usual ones.
-    TemporaryFileInFolder temp (folderOf (*path), existing->exists ? 0600 : 0666);
-    if (! temp.isOpen())
-        return false;
-    if (existing->exists && ! takeOverRights (temp.get(), existing->info))
-        return false;
-    if (! writeAll (temp.get(), static_cast<const char*> (data), size) || ! holdsExactly (temp.get(), size))
-        return false;
-    return temp.moveOver (*path);
+    switch (replaceByRenaming (*target, data, size))
+    {
+        case Replaced::done: return true;
+        case Replaced::failed: return false;
+        case Replaced::cannotCarry: break;
+    }
+    // Written into the song itself, which needs its old bytes to put back.
+    return target->readable && rewriteInPlace (target->existing->get(), data, size);
 }
 
 } // namespace plexa

@@ -1,5 +1,7 @@
 #include "notation/files/CheckedWrite.h"
 #include "notation/Utf8.h"
+#include "tests/notation/files/FifoPartner.h"
+#include "tests/notation/files/FileSystemShim.h"
 #include "tests/support/ChildProcess.h"
 
 #include <gtest/gtest.h>
@@ -102,18 +104,34 @@ TEST_F (CheckedWrite, ReplacesTheFileWithExactlyTheBytes)
 
 TEST_F (CheckedWrite, AWriteCutShortByTheFileSizeLimitLeavesTheOldFile)
 {
-    // Smaller than the stream's buffer (fails only at the flush) and larger (fails in the write).
-    for (const auto size : { 1516, 200000 })
-    {
-        SCOPED_TRACE (size);
-        const auto text = repeated ("x", size);
-        const int code = underFileSizeLimit (100, [&] { return writeFileChecked (target, text) ? 1 : 0; });
-        EXPECT_EQ (code, 0) << "1: reported success";
-        expectOldFileAlone();
-    }
+    // A second name makes the write go into the song itself; without one it goes
+    // to a new file. Shorter than the old bytes (a write error alone tells: the
+    // song is cut to the new length all the same), longer, and larger than a
+    // stream's buffer.
+    for (const bool hardLinked : { false, true })
+        for (const auto size : { 1516, 5000, 200000 })
+        {
+            SCOPED_TRACE ((hardLinked ? "hard-linked, " : "one name, ") + juce::String (size));
+            const auto second = folder.getChildFile ("second.zsng");
+            if (hardLinked)
+                ASSERT_EQ (::link (target.getFullPathName().toRawUTF8(), second.getFullPathName().toRawUTF8()), 0);
+            const auto inode = statOf (target).st_ino;
+            const auto text = repeated ("x", size);
+
+            const int code = underFileSizeLimit (100, [&] { return writeFileChecked (target, text) ? 1 : 0; });
+
+            EXPECT_EQ (code, 0) << "1: reported success";
+            expectOldFileAlone (hardLinked ? 2 : 1);
+            EXPECT_EQ (statOf (target).st_ino, inode);
+            if (hardLinked)
+            {
+                EXPECT_EQ (second.loadFileAsString(), oldText);
+                ASSERT_TRUE (second.deleteFile());
+            }
+        }
 }
 
-TEST_F (CheckedWrite, AReadOnlyFolderOrFileIsLeftAsItWas)
+TEST_F (CheckedWrite, AReadOnlyFileIsLeftAsItWasAndAReadOnlyFolderGetsNoNewFile)
 {
     const auto text = juce::String ("ZSNG1\n[Intro] C\n");
 
@@ -122,16 +140,46 @@ TEST_F (CheckedWrite, AReadOnlyFolderOrFileIsLeftAsItWas)
     expectOldFileAlone();
     ASSERT_TRUE (target.setReadOnly (false));
 
+    // A song we may write is written into, though its folder takes no new file.
     ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0555), 0);
+    const auto inode = statOf (target).st_ino;
     EXPECT_EQ (inChild ([&]
     {
         obeyFilePermissions();
         const bool over = writeFileChecked (target, text);
         const bool beside = writeFileChecked (folder.getChildFile ("yeni.zsng"), text);
-        return over || beside ? 1 : 0;
+        return (over ? 0 : 1) | (beside ? 2 : 0);
     }), 0);
     ASSERT_EQ (chmod (folder.getFullPathName().toRawUTF8(), 0755), 0);
-    expectOldFileAlone();
+    EXPECT_EQ (target.loadFileAsString(), text);
+    EXPECT_EQ (statOf (target).st_ino, inode);
+    EXPECT_FALSE (folder.getChildFile ("yeni.zsng").exists());
+    EXPECT_EQ (hiddenNames (folder), juce::StringArray());
+}
+
+TEST_F (CheckedWrite, RootSavingAnothersSongKeepsItsOwnerGroupAndSetIdBits)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+
+    // The owner's change clears set-id bits: it must come before the rights.
+    for (const mode_t rights : { 06755, 02775, 04700, 0640 })
+    {
+        SCOPED_TRACE (juce::String::toHexString ((int) rights));
+        ASSERT_EQ (::chown (target.getFullPathName().toRawUTF8(), 2001, 3000), 0);
+        ASSERT_EQ (::chmod (target.getFullPathName().toRawUTF8(), rights), 0);
+        const auto before = statOf (target);
+
+        ASSERT_TRUE (writeFileChecked (target, "ZSNG1\n[Intro] C\n"));
+
+        const auto after = statOf (target);
+        EXPECT_EQ (target.loadFileAsString(), "ZSNG1\n[Intro] C\n");
+        EXPECT_EQ (after.st_uid, 2001u);
+        EXPECT_EQ (after.st_gid, 3000u);
+        EXPECT_EQ (after.st_mode & 07777, rights);
+        EXPECT_NE (after.st_ino, before.st_ino) << "a file that can carry everything is renamed over the song";
+        EXPECT_EQ (hiddenNames (folder), juce::StringArray());
+    }
 }
 
 TEST_F (CheckedWrite, NamesUpToTheFileSystemsLimitAreSavedWithoutATemporaryFileLeft)
@@ -152,6 +200,37 @@ TEST_F (CheckedWrite, NamesUpToTheFileSystemsLimitAreSavedWithoutATemporaryFileL
         EXPECT_EQ (hiddenNames (folder), juce::StringArray());
         file.deleteFile();
     }
+}
+
+// A FIFO is refused before it is opened: an open would release whoever waits at
+// its other end (and, without a partner, could wait itself).
+TEST_F (CheckedWrite, AFifoAReaderWaitsOnIsNeverOpened)
+{
+    const auto fifo = folder.getChildFile ("pipe.zsng");
+    ASSERT_EQ (::mkfifo (fifo.getFullPathName().toRawUTF8(), 0666), 0);
+    const FifoPartner reader (fifo, O_RDONLY);
+
+    EXPECT_FALSE (writeFileChecked (fifo, "ZSNG1\n[Intro] C\n"));
+    EXPECT_TRUE (reader.stillWaits()) << "the save opened the FIFO";
+}
+
+// A file system that takes half of each write and reports it whole: only the
+// size of what reached the disk tells.
+TEST_F (CheckedWrite, AWriteTheFileSystemCutsShortWhileReportingItWholeIsRefused)
+{
+    const auto run = underShim ("short-writes", folder, "savesAreRefused");
+    EXPECT_EQ (run.exitCode, 0);
+    EXPECT_GT (run.answered, 0) << "the stand-in was not in place";
+    expectOldFileAlone();
+}
+
+TEST (UnderAMisbehavingFileSystem, DISABLED_savesAreRefused)
+{
+    const auto folder = shimFolder();
+    ASSERT_TRUE (folder.isDirectory());
+    EXPECT_FALSE (writeFileChecked (folder.getChildFile (utf8 ("Şarkı.zsng")), repeated ("[Intro] C\n", 300)));
+    EXPECT_FALSE (writeFileChecked (folder.getChildFile ("yeni.zsng"), repeated ("[Intro] C\n", 300)));
+    reportShimCalls();
 }
 
 } // namespace
