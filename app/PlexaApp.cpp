@@ -5,6 +5,7 @@
 #include "device/JuceMidiPorts.h"
 #include "lumo/Updater.h"
 
+#include <csignal>
 #include <cstdio>
 
 namespace plexa
@@ -50,6 +51,10 @@ bool PlexaApp::moreThanOneInstanceAllowed()
 
 void PlexaApp::initialise (const juce::String&)
 {
+    // Past the file size limit a write fails and the save says so; the signal
+    // would end the program instead, taking the unsaved song with it.
+    std::signal (SIGXFSZ, SIG_IGN);
+
     // A display named but not reachable leaves no screen to place the window on.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {

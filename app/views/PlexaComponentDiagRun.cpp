@@ -2,7 +2,6 @@
 
 #include "app/DiagRun.h"
 #include "notation/files/CheckedWrite.h"
-#include "notation/files/RegularFile.h"
 
 namespace plexa
 {
@@ -27,15 +26,11 @@ void quitApplication (int exitCode)
     }
 }
 
-// Replaces the output file; when that fails, an earlier run's file must not pass
-// for this run's. Only such a file is removed: never a device, a FIFO or a link.
+// Replaces the output file as a song is saved. A write that fails leaves
+// whatever stood there as it was: the exit code says that this run wrote nothing.
 bool writeDiagResult (const juce::File& out, const juce::String& text)
 {
-    if (writeFileChecked (out, text))
-        return true;
-    if (isRegularFileItself (out))
-        out.deleteFile();
-    return false;
+    return writeFileChecked (out, text);
 }
 } // namespace
 

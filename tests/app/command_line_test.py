@@ -7,6 +7,7 @@ Every start gets a fresh HOME and TMPDIR; the output folder keeps a screenshot.
 """
 import os
 import re
+import resource
 import shutil
 import subprocess
 import sys
@@ -99,8 +100,8 @@ def mapped_window_of(pid):
 class Run(ScratchRun):
     """One start of a program in a scratch HOME, TMPDIR and working folder."""
 
-    def __init__(self, program, arguments, folder):
-        super().__init__(program, arguments, folder, os.environ)
+    def __init__(self, program, arguments, folder, environment=None, **start_options):
+        super().__init__(program, arguments, folder, environment or os.environ, **start_options)
         self.started = time.monotonic()
 
     def elapsed(self):
@@ -146,8 +147,8 @@ class ProgramTest(unittest.TestCase):
         with open(self.path(name), "rb") as f:
             return f.read()
 
-    def start(self, program, *arguments):
-        run = Run(program, list(arguments), self.folder)
+    def start(self, program, *arguments, environment=None, **start_options):
+        run = Run(program, list(arguments), self.folder, environment, **start_options)
         self.runs.append(run)
         return run
 
@@ -239,6 +240,77 @@ class WithoutDevicePorts(ProgramTest):
                 self.assertIsNone(run.process.poll(), "ended by itself\n" + run.output())
                 self.assertLess(peak_resident_bytes(run.process.pid), MEMORY_BOUND)
                 self.assertEqual(run.close(X11_DISPLAY, window), 0, run.output())
+
+
+USER = 2004  # an ordinary user, without an account: the program needs none
+
+
+def file_state(path):
+    """Everything about a file a run must leave alone: its inode, rights, owner and bytes."""
+    info = os.lstat(path)
+    with open(path, "rb") as f:
+        return info.st_ino, info.st_mode, info.st_uid, f.read()
+
+
+class AsAnOrdinaryUser(ProgramTest):
+    """The diagnostic run of a user who is not root, whose rights hold."""
+
+    def setUp(self):
+        super().setUp()
+        if os.geteuid() != 0:
+            self.skipTest("starting the program as another user needs root")
+        # The user's own folder, with a HOME the run may write and the display's key.
+        os.chmod(self.folder, 0o755)
+        home = self.path("home")
+        for folder in (home, os.path.join(home, "tmp"), os.path.join(home, ".config"),
+                       os.path.join(home, ".config", "Velkoran")):
+            os.makedirs(folder, exist_ok=True)
+            os.chown(folder, USER, USER)
+        self.environment = dict(os.environ)
+        if os.environ.get("XAUTHORITY"):
+            key = os.path.join(home, ".Xauthority")
+            shutil.copyfile(os.environ["XAUTHORITY"], key)
+            os.chown(key, USER, USER)
+            self.environment["XAUTHORITY"] = key
+        os.chown(self.folder, USER, USER)
+        os.makedirs(self.path("closed"))  # root's, which the user may not write
+
+    def start_as_user(self, *arguments, **start_options):
+        return self.start(STUDIO, *arguments, environment=self.environment, user=USER, group=USER, extra_groups=[],
+                          **start_options)
+
+    def output_file(self, name, rights):
+        path = self.write(name, "an earlier dump, the user's own\n" * 4)
+        os.chown(path, USER, USER)
+        os.chmod(path, rights)
+        return path
+
+    def test_an_output_the_run_could_not_write_is_left_as_it_was(self):
+        out = self.output_file("out.txt", 0o444)
+        before = file_state(out)
+        run = self.start_as_user("--diag", "song.zsng", "out.txt", "2")
+        self.assert_quits(run, 1)
+        self.assertTrue(os.path.exists(out), "the run removed a file it did not write")
+        self.assertEqual(file_state(out), before)
+        self.assertEqual(sorted(os.listdir(self.folder)), ["closed", "home", "out.txt", "program.log"])
+
+    def test_a_writable_output_in_a_folder_the_user_may_not_write_is_written(self):
+        out = self.output_file("closed/out.txt", 0o644)
+        inode = os.lstat(out).st_ino
+        run = self.start_as_user("--diag", "song.zsng", out, "2")
+        self.assert_quits(run, 0)
+        self.assertEqual(self.read("closed/out.txt"), NO_PORT)
+        self.assertEqual(os.lstat(out).st_ino, inode)
+
+    def test_past_the_file_size_limit_the_run_fails_and_the_output_stays(self):
+        # Fewer bytes than the answer: the write fails, and the program must not die of it.
+        out = self.output_file("out.txt", 0o644)
+        before = file_state(out)
+        limit = len(NO_PORT) - 5
+        run = self.start_as_user("--diag", "song.zsng", "out.txt", "2",
+                                 preexec_fn=lambda: resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit)))
+        self.assert_quits(run, 1)
+        self.assertEqual(file_state(out), before)
 
 
 def dump_parts(text):

@@ -216,7 +216,8 @@ class ScratchRun:
     """One start of a program in a folder, with a fresh HOME and TMPDIR below it and its
     output in program.log there."""
 
-    def __init__(self, program, arguments, folder, environment):
+    def __init__(self, program, arguments, folder, environment, **start_options):
+        """start_options go to subprocess.Popen (e.g. user, group, preexec_fn)."""
         self.folder = folder
         home = os.path.join(folder, "home")
         os.makedirs(os.path.join(home, "tmp"), exist_ok=True)
@@ -227,7 +228,7 @@ class ScratchRun:
         env = dict(environment, HOME=home, TMPDIR=os.path.join(home, "tmp"))
         self.log = open(os.path.join(folder, "program.log"), "wb")
         self.process = subprocess.Popen([program] + list(arguments), cwd=folder, env=env,
-                                        stdout=self.log, stderr=subprocess.STDOUT)
+                                        stdout=self.log, stderr=subprocess.STDOUT, **start_options)
 
     def wait(self, timeout):
         """The exit code, or None when the program still runs after the time-out."""
