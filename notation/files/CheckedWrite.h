@@ -18,7 +18,8 @@ namespace plexa
 // list and attributes, and the target has no second name. Otherwise (a song of
 // the band's folder saved by another member, a hard-linked song, a folder we
 // may not write) the bytes are written into the target itself, and its old
-// bytes are put back should that fail part way.
+// bytes are put back should that fail part way. (On Windows the temporary file
+// always takes the target's place.)
 //
 // Going past the file size limit must fail the write, not end the process:
 // the program ignores SIGXFSZ. (juce::File::replaceWithData moves a truncated
