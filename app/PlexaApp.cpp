@@ -51,7 +51,10 @@ bool PlexaApp::moreThanOneInstanceAllowed()
 void PlexaApp::initialise (const juce::String&)
 {
     // A display named but not reachable leaves no screen to place the window on.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    const bool hasScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    // The framework's display is open now and holds the server: the helper has done its work.
+    closeRequests.close();
+    if (! hasScreen)
     {
         std::fputs (noDisplayMessage, stderr);
         setApplicationReturnValue (1);

@@ -50,6 +50,16 @@ TEST_F (PlexaAppTest, NamesItselfAndAllowsSeveralCopies)
     EXPECT_TRUE (app->moreThanOneInstanceAllowed());
 }
 
+// The helper connection that made the close request's atoms ends at the start, while the
+// framework's X11 library is loaded, and leaves nothing for the exit.
+TEST_F (PlexaAppTest, TheCloseRequestHelperIsClosedOnceTheWindowSystemIsOpen)
+{
+    EXPECT_TRUE (app->closeRequestAtoms().isOpen());
+    app->initialise ({});
+    EXPECT_FALSE (app->closeRequestAtoms().isOpen());
+    app->shutdown();
+}
+
 TEST_F (PlexaAppTest, OpensOneWindowDrawnWithTheLookAndTearsBothDown)
 {
     ASSERT_EQ (mainWindow(), nullptr);

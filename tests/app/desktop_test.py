@@ -183,6 +183,22 @@ class PopUpsOnABareServer(PopUpsUnderAWindowManager):
     WINDOW_MANAGER = False
 
 
+class QuittingOnABareServer(OnADesktop):
+    WINDOW_MANAGER = False
+
+    def test_the_window_libraries_are_loaded_once_and_not_again_at_exit(self):
+        # The dynamic loader's own account of what the program loads, one file per process.
+        trace = os.path.join(self.folder, "loader")
+        self.desktop.env.update(LD_DEBUG="files", LD_DEBUG_OUTPUT=trace)
+        program, window = self.start_with_song()
+        self.assertEqual(program.close(), 0, "still running after a close request\n" + program.output())
+        with open("%s.%d" % (trace, program.process.pid), errors="replace") as f:
+            loads = [line for line in f if "dynamically loaded by" in line]
+        for library in ("libX11.so", "libXext.so", "libXinerama.so", "libXrandr.so"):
+            with self.subTest(library=library):
+                self.assertEqual(sum(1 for line in loads if "file=" + library in line), 1, "".join(loads))
+
+
 class FocusGoesToAnotherProgram(OnADesktop):
     def test_the_picker_closes_when_another_program_takes_the_focus(self):
         program, window = self.start_with_song()
