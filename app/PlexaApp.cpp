@@ -62,6 +62,9 @@ void PlexaApp::initialise (const juce::String&)
         return;
     }
 
+    if (dialogTranslations == nullptr)
+        dialogTranslations = std::make_unique<ScopedDialogTranslations>();
+
     // The look goes in before any window so that everything draws with it;
     // a previous one is released only once it is no longer the default.
     auto newLook = std::make_unique<lumo::DarkLook>();
@@ -99,6 +102,7 @@ void PlexaApp::shutdown()
     mainWindow = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     look = nullptr;
+    dialogTranslations = nullptr;
 }
 
 void PlexaApp::systemRequestedQuit()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/CloseRequestAtoms.h"
+#include "app/DialogTranslations.h"
 #include "device/MidiPorts.h"
 #include "lumo/DarkLook.h"
 
@@ -61,6 +62,8 @@ private:
     // Made before the tooltip window, whose construction opens the framework's
     // display, so that the framework finds the atoms there.
     CloseRequestAtoms closeRequests;
+    // Turkish texts for the framework's own dialogs, from the start to the shutdown.
+    std::unique_ptr<ScopedDialogTranslations> dialogTranslations;
     // Declared before the windows so it is destroyed after them: it must outlive every component.
     std::unique_ptr<lumo::DarkLook> look;
     std::unique_ptr<Window> mainWindow;
