@@ -25,10 +25,16 @@ CloseRequestAtoms::CloseRequestAtoms()
 
 CloseRequestAtoms::~CloseRequestAtoms()
 {
+    close();
+}
+
+void CloseRequestAtoms::close()
+{
 #if JUCE_LINUX || JUCE_BSD
     if (display != nullptr)
         juce::X11Symbols::getInstance()->xCloseDisplay (static_cast<::Display*> (display));
 #endif
+    display = nullptr;
 }
 
 } // namespace plexa

@@ -1,4 +1,3 @@
-#include "app/CloseRequestAtoms.h"
 #include "app/PlexaApp.h"
 
 #include <cstdio>
@@ -27,7 +26,6 @@ int main (int argc, char* argv[])
         std::fputs (plexa::PlexaApp::noDisplayMessage, stderr);
         return 1;
     }
-    const plexa::CloseRequestAtoms closeRequests;
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }

@@ -56,13 +56,19 @@ void PlexaApp::initialise (const juce::String&)
     std::signal (SIGXFSZ, SIG_IGN);
 
     // A display named but not reachable leaves no screen to place the window on.
-    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    const bool hasScreen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() != nullptr;
+    // The framework's display is open now and holds the server: the helper has done its work.
+    closeRequests.close();
+    if (! hasScreen)
     {
         std::fputs (noDisplayMessage, stderr);
         setApplicationReturnValue (1);
         quit();
         return;
     }
+
+    if (dialogTranslations == nullptr)
+        dialogTranslations = std::make_unique<ScopedDialogTranslations>();
 
     // The look goes in before any window so that everything draws with it;
     // a previous one is released only once it is no longer the default.
@@ -101,6 +107,7 @@ void PlexaApp::shutdown()
     mainWindow = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     look = nullptr;
+    dialogTranslations = nullptr;
 }
 
 void PlexaApp::systemRequestedQuit()

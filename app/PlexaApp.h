@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/CloseRequestAtoms.h"
+#include "app/DialogTranslations.h"
 #include "device/MidiPorts.h"
 #include "lumo/DarkLook.h"
 
@@ -52,8 +54,17 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Window)
     };
 
+    // The helper connection that made the close request's atoms; closed once the
+    // window system is open.
+    const CloseRequestAtoms& closeRequestAtoms() const { return closeRequests; }
+
 private:
-    // Declared first so it is destroyed last: it must outlive every component.
+    // Made before the tooltip window, whose construction opens the framework's
+    // display, so that the framework finds the atoms there.
+    CloseRequestAtoms closeRequests;
+    // Turkish texts for the framework's own dialogs, from the start to the shutdown.
+    std::unique_ptr<ScopedDialogTranslations> dialogTranslations;
+    // Declared before the windows so it is destroyed after them: it must outlive every component.
     std::unique_ptr<lumo::DarkLook> look;
     std::unique_ptr<Window> mainWindow;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };

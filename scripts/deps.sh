@@ -1,10 +1,23 @@
 #!/usr/bin/env bash
-# Installs with apt-get whatever of the build's Debian packages is missing.
-# Usage: scripts/deps.sh [extra packages...]
+# Installs with apt-get whatever of the Debian packages is missing: those that building
+# and running the program need, and with --tests also those that the tests need.
+# Usage: scripts/deps.sh [--tests] [extra packages...]
 set -euo pipefail
 
-packages=(build-essential cmake ninja-build pkg-config juce-modules-source libacl1-dev libattr1-dev
-          libgtest-dev libgmock-dev xvfb xauth imagemagick x11-apps x11-utils openbox xdotool python3 "$@")
+# Building and running: the compiler, the build tools, JUCE (which brings the ALSA, X11,
+# GTK, curl, freetype and image libraries) and the access-list and attribute libraries.
+packages=(build-essential cmake ninja-build pkg-config juce-modules-source libacl1-dev libattr1-dev)
+
+# The tests add GoogleTest, the virtual X server with its tools (screenshots, window
+# lookups, openbox, pointer and keys), python for the program tests and clang for fuzzing.
+test_packages=(libgtest-dev libgmock-dev xvfb xauth imagemagick x11-apps x11-utils openbox xdotool python3
+               clang-14 libclang-rt-14-dev)
+
+if [ "${1:-}" = --tests ]; then
+    shift
+    packages+=("${test_packages[@]}")
+fi
+packages+=("$@")
 
 missing=()
 for p in "${packages[@]}"; do

@@ -8,7 +8,10 @@
 # as the user who called it (SUDO_USER), with that user's HOME, DISPLAY and
 # XAUTHORITY, so the window opens on the user's desktop and the settings land
 # in the user's home. Run as root without sudo, everything runs as root.
-# The program runs in the caller's folder: relative paths in its arguments count from there.
+# The program runs in the caller's folder. It opens a song only by its absolute path, so an
+# argument that names an existing file by a relative path is made absolute here, from the
+# caller's folder; "--diag" and the arguments after it go on unchanged (the program counts
+# its relative paths from its folder itself).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 
@@ -19,6 +22,19 @@ if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
 fi
 
 "$root/scripts/deps.sh"
+
+arguments=()
+after_diag=false
+for argument in "$@"; do
+    [ "$argument" = --diag ] && after_diag=true
+    if $after_diag; then
+        arguments+=("$argument")
+    elif [ "${argument#/}" = "$argument" ] && [ -e "$argument" ] && [ ! -d "$argument" ]; then
+        arguments+=("$PWD/${argument#./}")
+    else
+        arguments+=("$argument")
+    fi
+done
 
 # as_user command...: runs the command as the calling user when started as root through sudo.
 as_user=()
@@ -36,9 +52,10 @@ fi
 
 if [ ! -f "$root/build/build.ninja" ]; then
     "${as_user[@]}" mkdir -p "$root/build"
-    "${as_user[@]}" sh -c 'cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > "$1/build.configure.log" 2>&1' \
+    # The program alone: the tests and their packages are scripts/test.sh's.
+    "${as_user[@]}" sh -c 'cmake -S "$1" -B "$1/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_BUILD_TESTS=OFF > "$1/build.configure.log" 2>&1' \
         sh "$root" || { cat "$root/build.configure.log"; exit 1; }
 fi
 "${as_user[@]}" cmake --build "$root/build" --target PlexaStudio -j "$(nproc)"
 
-exec "${as_user[@]}" "$root/build/app/PlexaStudio" "$@"
+exec "${as_user[@]}" "$root/build/app/PlexaStudio" ${arguments[@]+"${arguments[@]}"}

@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-scripts/deps.sh clang-14 libclang-rt-14-dev
+scripts/deps.sh --tests
 
 jobs=$(nproc)
 fuzz_seconds=${PLEXA_FUZZ_SECONDS:-20}
@@ -34,7 +34,7 @@ status=0
 
 echo "== build"
 mkdir -p build
-configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLEXA_BUILD_TESTS=ON
 cmake --build build -j "$jobs"
 
 echo "== tests (build took ${SECONDS} s)"

@@ -10,7 +10,12 @@ juce::File songDialogFolder (const juce::String& lastDir)
     if (juce::File::isAbsolutePath (lastDir) && juce::File (lastDir).isDirectory())
         return juce::File (lastDir);
 
-    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    // A fresh home may have no documents folder: a dialog started there would offer
+    // the folder's name as the file name.
+    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    if (documents.isDirectory())
+        return documents;
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory);
 }
 
 juce::String suggestedSongFileName (const juce::String& songName)

@@ -15,7 +15,8 @@ struct SongDialog
 };
 
 // The folder the dialogs start in: the stored folder when it is an existing
-// absolute one, else the user's documents folder.
+// absolute one, else the user's documents folder, or the home folder where
+// there is no documents folder.
 juce::File songDialogFolder (const juce::String& lastDir);
 
 // The song's name, or "Sarki", as a file name of the folder itself (a name

@@ -11,23 +11,50 @@ namespace
 
 using SongDialogZenity = PlexaComponentTest;
 
-// The desktop dialog once for real: a stand-in zenity first on PATH (before the
-// first dialog of the process, which decides once whether one exists) records
-// its arguments and answers with the path in a file.
+// A stand-in zenity first on PATH (before the first dialog of the process, which
+// decides once whether one exists): it records its folder and its arguments (the
+// whole list at once) and answers with the path in a file.
+struct StandInZenity
+{
+    StandInZenity()
+    {
+        bin.createDirectory();
+        bin.getChildFile ("zenity").replaceWithText ("#!/bin/sh\npwd > '" + folder.getFullPathName()
+                                                         + "'\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
+                                                         + args.getFullPathName() + ".new' && mv '"
+                                                         + args.getFullPathName() + ".new' '"
+                                                         + args.getFullPathName() + "'\ncat '"
+                                                         + answer.getFullPathName() + "'\n",
+                                                     false, false, "\n");
+        bin.getChildFile ("zenity").setExecutePermission (true);
+        setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
+    }
+
+    ~StandInZenity()
+    {
+        workingDirectory.setAsCurrentWorkingDirectory();
+        setenv ("PATH", oldPath.toRawUTF8(), 1);
+        bin.deleteRecursively();
+    }
+
+    juce::StringArray arguments() const { return juce::StringArray::fromLines (args.loadFileAsString()); }
+    juce::String startFolder() const { return folder.loadFileAsString().trim(); }
+
+    const juce::File bin = juce::File::createTempFile ("zenity-bin");
+    const juce::File args = bin.getChildFile ("args.txt");
+    const juce::File folder = bin.getChildFile ("folder.txt");
+    const juce::File answer = bin.getChildFile ("answer.txt");
+    const juce::String oldPath { std::getenv ("PATH") };
+    const juce::File workingDirectory = juce::File::getCurrentWorkingDirectory();
+};
+
+// The desktop dialog once for real.
 TEST_F (SongDialogZenity, TheSaveAndOpenDialogsGoThroughTheDesktopDialog)
 {
-    const auto bin = juce::File::createTempFile ("zenity-bin");
-    ASSERT_TRUE (bin.createDirectory());
-    const auto args = bin.getChildFile ("args.txt");
-    const auto answer = bin.getChildFile ("answer.txt");
-    const auto script = bin.getChildFile ("zenity");
-    ASSERT_TRUE (script.replaceWithText ("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '"
-                                         + args.getFullPathName() + "'\ncat '" + answer.getFullPathName() + "'\n",
-                                         false, false, "\n"));
-    ASSERT_TRUE (script.setExecutePermission (true));
-    const juce::String oldPath (std::getenv ("PATH"));
-    setenv ("PATH", (bin.getFullPathName() + ":" + oldPath).toRawUTF8(), 1);
-    const auto workingDirectory = juce::File::getCurrentWorkingDirectory();
+    const StandInZenity zenity;
+    ASSERT_TRUE (zenity.bin.getChildFile ("zenity").existsAsFile());
+    const auto& args = zenity.args;
+    const auto& answer = zenity.answer;
 
     const auto songs = juce::File::createTempFile ("zenity-songs");
     ASSERT_TRUE (songs.createDirectory());
@@ -74,11 +101,50 @@ TEST_F (SongDialogZenity, TheSaveAndOpenDialogsGoThroughTheDesktopDialog)
         EXPECT_EQ (c.arr.sections.size(), 1u);
     }
 
-    workingDirectory.setAsCurrentWorkingDirectory();
-    setenv ("PATH", oldPath.toRawUTF8(), 1);
     component.reset();
-    bin.deleteRecursively();
     songs.deleteRecursively();
+}
+
+// A fresh home has no documents folder: both dialogs start in the home folder
+// instead of offering "Documents" as the name of the file.
+TEST_F (SongDialogZenity, WithoutADocumentsFolderTheDialogsStartInTheHomeFolder)
+{
+    const StandInZenity zenity;
+    auto& c = make();
+    {
+        const juce::ScopedLock sl (c.arr.lock);
+        c.arr.sections = { { "MainA", "Am G", true } };
+    }
+    const juce::String oldHome (std::getenv ("HOME"));
+    const auto home = juce::File::createTempFile ("fresh-home");
+    ASSERT_TRUE (home.createDirectory());
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    ASSERT_FALSE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).exists());
+
+    struct Row
+    {
+        const char* dialog;
+        juce::TextButton& button;
+        juce::String fileName;
+    };
+    const Row rows[] = { { "open", c.openButton, "--filename=" + home.getFileName() },
+                         { "save", c.saveButton, "--filename=Sarki.zsng" } };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.dialog);
+        // Cancelled: the stand-in answers nothing.
+        zenity.args.deleteFile();
+        row.button.triggerClick();
+        EXPECT_TRUE (pumpUntil ([&] { return zenity.args.existsAsFile(); }, 15000));
+        EXPECT_EQ (zenity.startFolder(), home.getFullPathName());
+        const auto args = zenity.arguments();
+        EXPECT_TRUE (args.contains (row.fileName)) << args.joinIntoString (" ");
+        EXPECT_FALSE (args.contains ("--filename=Documents")) << args.joinIntoString (" ");
+    }
+
+    setenv ("HOME", oldHome.toRawUTF8(), 1);
+    component.reset();
+    home.deleteRecursively();
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "tests/app/PlexaComponentFixture.h"
 #include "tests/support/MessagePump.h"
 
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -222,19 +223,36 @@ TEST_F (SongFiles, DialogsAreBuiltWithTitleStartPatternAndFlags)
     }
 }
 
-TEST_F (SongFiles, DialogsStartInTheLastFolderWhenItExistsElseInTheDocuments)
+TEST_F (SongFiles, DialogsStartInTheLastFolderWhenItExistsElseInTheDocumentsOrTheHome)
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     const auto aFile = songFile ("a.zsng", yaz);
-    const std::pair<juce::String, juce::File> cases[] = {
-        { folder.getFullPathName(), folder },
-        { {}, documents },
-        { folder.getChildFile ("gone").getFullPathName(), documents },
-        { aFile.getFullPathName(), documents },
-        { "songs", documents },
-    };
-    for (const auto& [lastDir, start] : cases)
-        EXPECT_EQ (songDialogFolder (lastDir), start) << lastDir;
+    const juce::String oldHome (std::getenv ("HOME"));
+    const auto home = folder.getChildFile ("home");
+    ASSERT_TRUE (home.createDirectory());
+    setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+    const auto documents = home.getChildFile ("Documents");
+    ASSERT_EQ (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory), documents);
+
+    // Without a documents folder the home folder stands in for it.
+    for (const bool withDocuments : { true, false })
+    {
+        SCOPED_TRACE (withDocuments ? "with documents" : "without documents");
+        if (withDocuments)
+            ASSERT_TRUE (documents.createDirectory());
+        else
+            ASSERT_TRUE (documents.deleteRecursively());
+        const auto fallback = withDocuments ? documents : home;
+        const std::pair<juce::String, juce::File> cases[] = {
+            { folder.getFullPathName(), folder },
+            { {}, fallback },
+            { folder.getChildFile ("gone").getFullPathName(), fallback },
+            { aFile.getFullPathName(), fallback },
+            { "songs", fallback },
+        };
+        for (const auto& [lastDir, start] : cases)
+            EXPECT_EQ (songDialogFolder (lastDir), start) << lastDir;
+    }
+    setenv ("HOME", oldHome.toRawUTF8(), 1);
 
     auto& c = make();
     c.properties.getUserSettings()->setValue ("lastDir", folder.getFullPathName());

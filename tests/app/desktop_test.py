@@ -35,6 +35,15 @@ PICKER_TYPE_MINOR = (86, 105)
 PICKER_CLOSE = (212, 200)
 # "İptal" inside the section removal question's window.
 QUESTION_CANCEL = (235, 161)
+# The song tab and its ".zsng Kaydet" and ".zsng Aç", from the window's top left corner.
+SONG_TAB = (446, 108)
+SAVE_BUTTON = (447, 847)
+OPEN_BUTTON = (554, 847)
+# The file dialog's "Kaydet" / "Aç", from its top left corner.
+DIALOG_ACCEPT = (556, 476)
+# "İptal" inside the question before saving over a file, from the middle of its bottom
+# edge: the question's size follows the path in its message, its buttons stay centred.
+OVERWRITE_CANCEL = (64, -40)
 
 # The framework drops a window's picture after 3 idle seconds; the next repaint then
 # sets the window's geometry again, and a window manager answers with a notice.
@@ -181,6 +190,67 @@ class PopUpsUnderAWindowManager(OnADesktop):
 class PopUpsOnABareServer(PopUpsUnderAWindowManager):
     """The same on an X server where no window manager ever ran."""
     WINDOW_MANAGER = False
+
+
+class QuittingOnABareServer(OnADesktop):
+    WINDOW_MANAGER = False
+
+    def test_the_window_libraries_are_loaded_once_and_not_again_at_exit(self):
+        # The dynamic loader's own account of what the program loads, one file per process.
+        trace = os.path.join(self.folder, "loader")
+        self.desktop.env.update(LD_DEBUG="files", LD_DEBUG_OUTPUT=trace)
+        program, window = self.start_with_song()
+        self.assertEqual(program.close(), 0, "still running after a close request\n" + program.output())
+        with open("%s.%d" % (trace, program.process.pid), errors="replace") as f:
+            loads = [line for line in f if "dynamically loaded by" in line]
+        for library in ("libX11.so", "libXext.so", "libXinerama.so", "libXrandr.so"):
+            with self.subTest(library=library):
+                self.assertEqual(sum(1 for line in loads if "file=" + library in line), 1, "".join(loads))
+
+
+class FileDialogsWithoutADesktopDialog(OnADesktop):
+    """Without zenity or kdialog the program shows the framework's own file dialog."""
+
+    def test_the_song_dialogs_and_the_overwrite_question_open_and_close(self):
+        path = os.environ.get("PATH", "").split(os.pathsep)
+        self.desktop.env["PATH"] = os.pathsep.join(
+            folder for folder in path
+            if not any(os.path.exists(os.path.join(folder, tool)) for tool in ("zenity", "kdialog")))
+        # The dialogs start in the home folder, where a song of the same name waits.
+        home = os.path.join(self.folder, "home")
+        os.makedirs(home)
+        existing = os.path.join(home, "Vals.zsng")
+        with open(existing, "w") as f:
+            f.write("ZSNG1\n[MainA] Am\n")
+        program, window = self.start_with_song()
+        left, top, _, _ = self.desktop.geometry(window)
+        self.desktop.click(left + SONG_TAB[0], top + SONG_TAB[1])
+        time.sleep(0.5)
+        for name, button in (("save", SAVE_BUTTON), ("open", OPEN_BUTTON)):
+            with self.subTest(dialog=name):
+                self.desktop.click(left + button[0], top + button[1])
+                dialogs = program.wait_for_pop_ups(1)
+                self.assertEqual(len(dialogs), 1, "no dialog opened\n" + program.output())
+                time.sleep(1.0)
+                # For a person to read: the dialog's texts are Turkish.
+                self.desktop.run("import", "-window", "root", os.path.join(OUTPUT, "file-dialog-%s.png" % name))
+                if name == "save":
+                    # Its "Kaydet" over the existing song asks first.
+                    dialog_left, dialog_top, _, _ = self.desktop.geometry(dialogs[0])
+                    self.desktop.click(dialog_left + DIALOG_ACCEPT[0], dialog_top + DIALOG_ACCEPT[1])
+                    questions = [w for w in program.wait_for_pop_ups(2) if w != dialogs[0]]
+                    self.assertEqual(len(questions), 1, "no question before saving over a song")
+                    time.sleep(1.0)
+                    self.desktop.run("import", "-window", "root", os.path.join(OUTPUT, "file-dialog-overwrite.png"))
+                    question_left, question_top, question_width, question_height = self.desktop.geometry(questions[0])
+                    self.desktop.click(question_left + question_width // 2 + OVERWRITE_CANCEL[0],
+                                       question_top + question_height + OVERWRITE_CANCEL[1])
+                    self.assert_pop_ups(program, 1, "the question stayed open after its İptal")
+                self.desktop.key("Escape")
+                self.assert_pop_ups(program, 0, "the dialog stayed open after Escape")
+        with open(existing) as f:
+            self.assertEqual(f.read(), "ZSNG1\n[MainA] Am\n", "a cancelled save changed the song")
+        self.assert_quits_on_request(program)
 
 
 class FocusGoesToAnotherProgram(OnADesktop):
