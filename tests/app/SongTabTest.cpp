@@ -96,17 +96,20 @@ TEST_F (SongTab, SetMeterShowsTheMeterAndChangesBeatsOnlyWhenSomethingChanged)
 
         EXPECT_EQ (c.meterBox.getText(), row.shownAfter);
         EXPECT_EQ (beatsPerBar(), row.beats);
-        const juce::ScopedLock sl (c.arr.lock);
-        if (row.logLine == nullptr)
         {
-            EXPECT_EQ (logCount(), linesBefore);
-            EXPECT_EQ (c.arr.followPos, 5);
-        }
-        else
-        {
-            EXPECT_TRUE (lastLogLine().endsWith ("] " + utf8 (row.logLine))) << lastLogLine();
-            EXPECT_EQ (c.arr.followPos, -1) << "the follow starts afresh";
-            EXPECT_EQ (c.draftRows.rows[0].bars->getText(), barsText (6.0 / row.beats) + utf8 (" ölçü"));
+            // Released before the component, whose lock it is, goes.
+            const juce::ScopedLock sl (c.arr.lock);
+            if (row.logLine == nullptr)
+            {
+                EXPECT_EQ (logCount(), linesBefore);
+                EXPECT_EQ (c.arr.followPos, 5);
+            }
+            else
+            {
+                EXPECT_TRUE (lastLogLine().endsWith ("] " + utf8 (row.logLine))) << lastLogLine();
+                EXPECT_EQ (c.arr.followPos, -1) << "the follow starts afresh";
+                EXPECT_EQ (c.draftRows.rows[0].bars->getText(), barsText (6.0 / row.beats) + utf8 (" ölçü"));
+            }
         }
         component.reset();
     }
