@@ -106,7 +106,7 @@ private:
     // What the user was typing in the focused row, for the same row once rebuilt.
     struct EditUnderWay
     {
-        bool inName = false;   // in the name's editor, else in the chords
+        bool inName = false;    // in the name's editor, else in the chords
         juce::String nameShown; // the section's name as the row showed it
         juce::String text;      // the name being typed
         int caret = 0;
