@@ -39,12 +39,26 @@ void styleBox (juce::Component& component, int backgroundId, int outlineId)
 }
 
 // Which of a row's widgets is the component or holds it.
-std::optional<size_t> placeAmong (const std::vector<juce::Component*>& widgets, const juce::Component& component)
+template <typename Widgets>
+std::optional<size_t> placeAmong (const Widgets& widgets, const juce::Component& component)
 {
     for (size_t i = 0; i < widgets.size(); ++i)
-        if (widgets[i] == &component || widgets[i]->isParentOf (&component))
+        if (widgets[i] != nullptr && (widgets[i] == &component || widgets[i]->isParentOf (&component)))
             return i;
     return std::nullopt;
+}
+
+// Puts the caret back where it was, and a selection with the caret at the end it was at,
+// so that Shift and an arrow go on growing or shrinking it from there.
+void placeCaret (juce::TextEditor& editor, int caret, juce::Range<int> selection)
+{
+    if (selection.isEmpty())
+    {
+        editor.setCaretPosition (caret);
+        return;
+    }
+    editor.setCaretPosition (caret == selection.getStart() ? selection.getEnd() : selection.getStart());
+    editor.setHighlightedRegion (selection);
 }
 
 // A row's name: Tab from the editor it opens goes on in the rows' order, like Tab
@@ -175,9 +189,12 @@ DraftRows::~DraftRows()
 void DraftRows::rebuild()
 {
     const ActivityScope scope (messageActivity, "rebuild");
-    // A rename or a removal rebuilds the rows while one of them has the focus, which
-    // Tab has just moved on: the same place of the same row takes it again.
+    // The rows are rebuilt while the user types in one (the device reports a new meter)
+    // or right after Tab has moved on from a rename or a removal: the same place of the
+    // same row takes the focus again, with what was being typed there.
+    storeUnreportedEdits();
     const auto focusWas = focusedPlace();
+    const auto editWas = focusWas.has_value() ? editUnderWay (focusWas->first) : std::nullopt;
     rows.clear();
     madeRows.clear();
 
@@ -192,8 +209,90 @@ void DraftRows::rebuild()
     rows.resize (count);
 
     resized();
-    if (focusWas.has_value())
+    if (! focusWas.has_value())
+        return;
+
+    if (rows.empty())
+    {
+        if (onNoRowForTheFocus)
+            onNoRowForTheFocus();
+    }
+    else if (focusWas->first < rows.size())
+    {
         focusPlace (*focusWas);
+        if (editWas.has_value())
+            resumeEdit (focusWas->first, *editWas);
+    }
+    else
+    {
+        // The last row went: the focus stays in its column, on the row now last.
+        focusPlace ({ rows.size() - 1, focusWas->second });
+    }
+}
+
+void DraftRows::storeUnreportedEdits()
+{
+    // Keys typed just before the rebuild have changed an editor that is about to go,
+    // and its report of them would find no one. They go into the row's section, if the
+    // section still holds what the row was made with or stored last.
+    if (arr == nullptr)
+        return;
+    bool stored = false;
+    for (auto i : madeRows)
+    {
+        auto& editor = *rows[i].chords;
+        if (! editor.hasUnstoredEdit())
+            continue;
+        const auto text = editor.chords();
+        const juce::ScopedLock sl (arr->lock);
+        if (i < arr->sections.size() && arr->sections[i].chords == editor.storedChords())
+        {
+            arr->sections[i].chords = text;
+            editor.chordsStored (text);
+            stored = true;
+        }
+    }
+
+    if (stored && onChordsEdited)
+        onChordsEdited();
+}
+
+std::optional<DraftRows::EditUnderWay> DraftRows::editUnderWay (size_t row) const
+{
+    const auto& made = rows[row];
+    if (made.name == nullptr)
+        return std::nullopt;
+
+    if (const auto* editor = made.name->getCurrentTextEditor())
+        return EditUnderWay { true, made.name->getText(), editor->getText(), editor->getCaretPosition(),
+                              editor->getHighlightedRegion() };
+    if (made.chords->hasKeyboardFocus (true))
+        return EditUnderWay { false, {}, {}, made.chords->getCaretPosition(), made.chords->getHighlightedRegion() };
+    return std::nullopt;
+}
+
+void DraftRows::resumeEdit (size_t row, const EditUnderWay& edit)
+{
+    const auto& made = rows[row];
+    if (made.name == nullptr)
+        return;
+
+    if (! edit.inName)
+    {
+        if (made.chords->hasKeyboardFocus (false))
+            placeCaret (*made.chords, edit.caret, edit.selection);
+        return;
+    }
+
+    // The section keeps its old name until the edit ends; another name here is another section.
+    if (made.name->getText() != edit.nameShown)
+        return;
+    made.name->showEditor();
+    if (auto* editor = made.name->getCurrentTextEditor())
+    {
+        editor->setText (edit.text, false);
+        placeCaret (*editor, edit.caret, edit.selection);
+    }
 }
 
 std::optional<std::pair<size_t, size_t>> DraftRows::focusedPlace()
@@ -214,8 +313,8 @@ void DraftRows::focusPlace (std::pair<size_t, size_t> place)
     if (place.first >= rows.size())
         return;
     const auto widgets = focusableWidgets (place.first);
-    if (place.second < widgets.size())
-        widgets[place.second]->grabKeyboardFocus();
+    if (! widgets.empty())
+        widgets[std::min (place.second, widgets.size() - 1)]->grabKeyboardFocus();
 }
 
 juce::Range<size_t> DraftRows::rowsInView() const
@@ -289,15 +388,8 @@ std::unique_ptr<juce::ComponentTraverser> DraftRows::createKeyboardFocusTraverse
 std::optional<size_t> DraftRows::rowHolding (const juce::Component& component) const
 {
     for (auto i : madeRows)
-    {
-        const auto& row = rows[i];
-        for (const juce::Component* widget : { (const juce::Component*) row.name.get(),
-                                               (const juce::Component*) row.chords.get(),
-                                               (const juce::Component*) row.bars.get(),
-                                               (const juce::Component*) row.remove.get() })
-            if (widget == &component || widget->isParentOf (&component))
-                return i;
-    }
+        if (placeAmong (rows[i].widgets(), component).has_value())
+            return i;
     return std::nullopt;
 }
 
@@ -310,8 +402,7 @@ std::vector<juce::Component*> DraftRows::focusableWidgets (size_t row)
     const auto& made = rows[row];
     if (made.name == nullptr) // no player, no rows made
         return widgets;
-    for (juce::Component* widget : { (juce::Component*) made.name.get(), (juce::Component*) made.chords.get(),
-                                     (juce::Component*) made.bars.get(), (juce::Component*) made.remove.get() })
+    for (auto* widget : made.widgets())
         if (widget->getWantsKeyboardFocus() && widget->isEnabled() && widget->isVisible())
             widgets.push_back (widget);
     return widgets;
@@ -393,6 +484,7 @@ DraftRows::RowEditor DraftRows::makeRow (size_t index, const SectionRow& section
     row.chords->setFont (juce::Font (12.5f));
     styleBox (*row.chords, juce::TextEditor::backgroundColourId, juce::TextEditor::outlineColourId);
     row.chords->showChords (section.chords);
+    row.chords->chordsStored (section.chords);
     row.chords->onTextChange = [this, index] { chordsEdited (index); };
 
     row.bars = std::make_unique<juce::Label>();
@@ -404,8 +496,7 @@ DraftRows::RowEditor DraftRows::makeRow (size_t index, const SectionRow& section
     row.remove->setButtonText (juce::String::fromUTF8 ("×"));
     row.remove->onClick = [this, index] { removeRow (index); };
 
-    for (juce::Component* widget : { (juce::Component*) row.name.get(), (juce::Component*) row.chords.get(),
-                                     (juce::Component*) row.bars.get(), (juce::Component*) row.remove.get() })
+    for (auto* widget : row.widgets())
         addAndMakeVisible (widget);
 
     return row;
@@ -476,6 +567,7 @@ void DraftRows::chordsEdited (size_t row)
         if (row < arr->sections.size())
         {
             arr->sections[row].chords = text;
+            rows[row].chords->chordsStored (text);
             rows[row].bars->setText (barsLabelText (text), juce::dontSendNotification);
         }
     }

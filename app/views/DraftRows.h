@@ -4,6 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -35,6 +36,12 @@ public:
     void showChords (const juce::String& text); // without a change notification
     juce::String chords() const;                // the whole row, shown in full or not
 
+    // The editor tells of its changes from the message loop: until then the row holds
+    // text its section has not been given.
+    const juce::String& storedChords() const { return stored; }
+    void chordsStored (const juce::String& text) { stored = text; }
+    bool hasUnstoredEdit() const { return chords() != stored; }
+
     void focusGained (FocusChangeType cause) override;
     void focusLost (FocusChangeType cause) override;
 
@@ -43,6 +50,7 @@ private:
 
     juce::String hiddenWhole; // the whole row while only its start is shown
     bool showsStartOnly = false;
+    juce::String stored;      // the row as its section holds it
 };
 
 // The per-section editor rows of the song page: name, chord row, length, removal.
@@ -61,6 +69,9 @@ public:
         std::unique_ptr<DraftChordEditor> chords;
         std::unique_ptr<juce::Label> bars;
         std::unique_ptr<juce::TextButton> remove;
+
+        // The four, in the row's order from the left; null while the row is out of view.
+        std::array<juce::Component*, 4> widgets() const { return { name.get(), chords.get(), bars.get(), remove.get() }; }
     };
 
     ArrangementPlayer* arr = nullptr;
@@ -70,6 +81,8 @@ public:
     std::vector<RowEditor> rows;
     // After a row's chord text changed; the rows must stay, so the editor keeps caret and focus.
     std::function<void()> onChordsEdited;
+    // A rebuild took away the row that had the keyboard focus and left no row to give it to.
+    std::function<void()> onNoRowForTheFocus;
 
     DraftRows();
     ~DraftRows() override;
@@ -90,6 +103,16 @@ public:
     juce::Component* focusAtEnd (bool first);
 
 private:
+    // What the user was typing in the focused row, for the same row once rebuilt.
+    struct EditUnderWay
+    {
+        bool inName = false;    // in the name's editor, else in the chords
+        juce::String nameShown; // the section's name as the row showed it
+        juce::String text;      // the name being typed
+        int caret = 0;
+        juce::Range<int> selection;
+    };
+
     std::vector<size_t> madeRows; // the rows that have widgets, in no particular order
 
     juce::Range<size_t> rowsInView() const;
@@ -101,6 +124,9 @@ private:
     // Where in the rows the keyboard focus is: the row and the place among its focusable widgets.
     std::optional<std::pair<size_t, size_t>> focusedPlace();
     void focusPlace (std::pair<size_t, size_t> place);
+    std::optional<EditUnderWay> editUnderWay (size_t row) const;
+    void resumeEdit (size_t row, const EditUnderWay& edit);
+    void storeUnreportedEdits();
     void scrollToRow (size_t row);
     void globalFocusChanged (juce::Component* focused) override;
     void layOutRow (size_t index);

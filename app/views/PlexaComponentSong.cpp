@@ -34,6 +34,8 @@ void PlexaComponent::wireSongPage()
         refreshTimeline();
         refreshSongSummary();
     };
+    // The last row went by keyboard: the keys go on from the button that makes a new one.
+    draftRows.onNoRowForTheFocus = [this] { addDraftSectionButton.grabKeyboardFocus(); };
 
     addDraftSectionButton.onClick = [this] { addDraftSection(); };
     saveButton.onClick = [this] { saveZsngDialog(); };

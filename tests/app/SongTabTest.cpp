@@ -96,17 +96,20 @@ TEST_F (SongTab, SetMeterShowsTheMeterAndChangesBeatsOnlyWhenSomethingChanged)
 
         EXPECT_EQ (c.meterBox.getText(), row.shownAfter);
         EXPECT_EQ (beatsPerBar(), row.beats);
-        const juce::ScopedLock sl (c.arr.lock);
-        if (row.logLine == nullptr)
         {
-            EXPECT_EQ (logCount(), linesBefore);
-            EXPECT_EQ (c.arr.followPos, 5);
-        }
-        else
-        {
-            EXPECT_TRUE (lastLogLine().endsWith ("] " + utf8 (row.logLine))) << lastLogLine();
-            EXPECT_EQ (c.arr.followPos, -1) << "the follow starts afresh";
-            EXPECT_EQ (c.draftRows.rows[0].bars->getText(), barsText (6.0 / row.beats) + utf8 (" ölçü"));
+            // Released before the component, whose lock it is, goes.
+            const juce::ScopedLock sl (c.arr.lock);
+            if (row.logLine == nullptr)
+            {
+                EXPECT_EQ (logCount(), linesBefore);
+                EXPECT_EQ (c.arr.followPos, 5);
+            }
+            else
+            {
+                EXPECT_TRUE (lastLogLine().endsWith ("] " + utf8 (row.logLine))) << lastLogLine();
+                EXPECT_EQ (c.arr.followPos, -1) << "the follow starts afresh";
+                EXPECT_EQ (c.draftRows.rows[0].bars->getText(), barsText (6.0 / row.beats) + utf8 (" ölçü"));
+            }
         }
         component.reset();
     }
@@ -341,18 +344,142 @@ TEST_F (SongTab, ALongRowShowsItsStartUntilEditedAndKeepsTheWholeRow)
     c.removeFromDesktop();
 }
 
+// The device reports a new meter while the user types in a row: the rows are rebuilt
+// under the keys, which are delivered through the window's peer as a key press is.
+class RebuildWhileTyping : public SongTab
+{
+protected:
+    void TearDown() override
+    {
+        if (component != nullptr)
+            component->removeFromDesktop();
+        SongTab::TearDown();
+        setBeatsPerBar (4);
+    }
+
+    PlexaComponent& onScreen (const std::vector<SectionRow>& rows)
+    {
+        auto& c = make();
+        c.setMeter ("4/4", false);
+        c.addToDesktop (0);
+        c.setVisible (true);
+        c.tabs.setCurrentTabIndex (2);
+        arrange (rows);
+        return c;
+    }
+
+    // Without running the message loop: what the keys post is still waiting when the rows go.
+    void keys (const std::vector<juce::KeyPress>& presses)
+    {
+        for (const auto& key : presses)
+            component->getPeer()->handleKeyPress (key);
+    }
+
+    // A new meter rebuilds the rows.
+    void meterFromDevice()
+    {
+        component->setMeter ("3/4", true);
+        EXPECT_EQ (beatsPerBar(), 3);
+    }
+
+    static juce::KeyPress ch (juce::juce_wchar c) { return juce::KeyPress ((int) c, 0, c); }
+    static juce::KeyPress key (int code, int mods = 0) { return juce::KeyPress (code, juce::ModifierKeys (mods), 0); }
+    static std::vector<juce::KeyPress> times (int n, const juce::KeyPress& k) { return std::vector<juce::KeyPress> ((size_t) n, k); }
+};
+
+std::vector<juce::KeyPress> operator+ (std::vector<juce::KeyPress> first, const std::vector<juce::KeyPress>& then)
+{
+    first.insert (first.end(), then.begin(), then.end());
+    return first;
+}
+
+TEST_F (RebuildWhileTyping, TheRowBeingTypedInKeepsItsTextCaretSelectionAndFocus)
+{
+    const auto home = key (juce::KeyPress::homeKey);
+    const auto right = key (juce::KeyPress::rightKey);
+    const auto shiftRight = key (juce::KeyPress::rightKey, juce::ModifierKeys::shiftModifier);
+    const auto shiftLeft = key (juce::KeyPress::leftKey, juce::ModifierKeys::shiftModifier);
+    struct Case
+    {
+        const char* what;
+        std::vector<juce::KeyPress> before, after; // around the rebuild
+        const char* typed;
+    };
+    // "Am7*4 G7" with the caret after "Am7": A m 7 | * 4 _ G 7
+    const Case cases[] = {
+        { "caret inside the row", std::vector { home } + times (3, right), { ch ('M') }, "Am7M*4 G7" },
+        { "selection with the caret at its end", std::vector { home } + times (3, right) + times (2, shiftRight),
+          { ch ('*'), ch ('2') }, "Am7*2 G7" },
+        // Shift+Left grows it from the caret's end: "7*4" is replaced, not "*".
+        { "selection with the caret at its start", std::vector { home } + times (5, right) + times (2, shiftLeft),
+          { shiftLeft, ch ('x') }, "Amx G7" },
+        { "keys typed a moment before", { key (juce::KeyPress::endKey), ch (' '), ch ('C') }, { ch ('7') },
+          "Am7*4 G7 C7" },
+    };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE (row.what);
+        auto& c = onScreen ({ { "MainA", "Am7*4 G7", false }, { "MainB", "C", false } });
+        c.draftRows.rows[0].chords->grabKeyboardFocus();
+        ASSERT_TRUE (c.draftRows.rows[0].chords->hasKeyboardFocus (false));
+        keys (row.before);
+
+        meterFromDevice();
+        auto* editor = c.draftRows.rows[0].chords.get();
+        EXPECT_TRUE (editor->hasKeyboardFocus (false)) << "the rebuilt row has the focus";
+
+        keys (row.after);
+        EXPECT_TRUE (pumpUntil ([&] { return sections()[0].chords == row.typed; }))
+            << sections()[0].chords << " / " << editor->getText();
+        EXPECT_EQ (c.draftRows.rows[0].chords.get(), editor);
+        EXPECT_EQ (editor->getText(), row.typed);
+        EXPECT_EQ (c.draftRows.rows[0].bars->getText(), barsText (rowBars (row.typed)) + utf8 (" ölçü"));
+        EXPECT_EQ (sections()[1].chords, "C") << "the other row is untouched";
+        component.reset();
+    }
+}
+
+TEST_F (RebuildWhileTyping, ANameBeingTypedStaysInItsEditorAndTheSectionTakesItWhenTheEditEnds)
+{
+    auto& c = onScreen ({ { "MainA", "Am", false }, { "MainB", "C", false }, { "MainC", "G", false } });
+    c.draftRows.rows[0].chords->grabKeyboardFocus();
+    // Tab to the row's × and on to the next row's name, which opens its editor.
+    keys ({ key (juce::KeyPress::tabKey), key (juce::KeyPress::tabKey) });
+    runPosted();
+    auto* label = c.draftRows.rows[1].name.get();
+    ASSERT_NE (label->getCurrentTextEditor(), nullptr);
+    keys ({ ch ('F'), ch ('l'), ch ('l'), ch ('1') });
+    keys (times (3, key (juce::KeyPress::leftKey)));
+
+    meterFromDevice();
+    label = c.draftRows.rows[1].name.get();
+    auto* editor = label->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr) << "the name is still being edited";
+    EXPECT_TRUE (editor->hasKeyboardFocus (false));
+    EXPECT_EQ (editor->getText(), "Fll1");
+    EXPECT_EQ (editor->getCaretPosition(), 1);
+    EXPECT_EQ (sections()[1].name, "MainB") << "the old name until the edit ends";
+    EXPECT_EQ (label->getText(), "MainB");
+
+    keys ({ ch ('i'), key (juce::KeyPress::returnKey) });
+    ASSERT_TRUE (pumpUntil ([&] { return sections()[1].name == "Fill1"; })) << sections()[1].name;
+    ASSERT_TRUE (pumpUntil ([&] { return c.draftRows.rows[1].name->getText() == "Fill1"; }));
+    EXPECT_EQ (sections()[0].name, "MainA");
+    EXPECT_EQ (sections()[2].name, "MainC");
+}
+
 // Far more sections than the view shows: the rows are all there, widgets only where they can be seen.
 class LongSongTab : public SongTab
 {
 protected:
     static constexpr size_t sectionCount = 20000;
 
-    PlexaComponent& longSong()
+    PlexaComponent& longSong (size_t count = sectionCount)
     {
         auto& c = make();
         c.tabs.setCurrentTabIndex (2);
         std::vector<SectionRow> song;
-        for (size_t i = 0; i < sectionCount; ++i)
+        for (size_t i = 0; i < count; ++i)
             song.push_back ({ "S" + juce::String ((int) i), "Am*" + juce::String ((int) (i % 7) + 1), false });
         arrange (song);
         return c;
@@ -473,9 +600,9 @@ TEST_F (LongSongTab, ARowBeingTypedInKeepsItsEditorWhenScrolledAway)
 class SongTabKeys : public LongSongTab
 {
 protected:
-    PlexaComponent& longSongOnScreen()
+    PlexaComponent& longSongOnScreen (size_t count = sectionCount)
     {
-        auto& c = longSong();
+        auto& c = longSong (count);
         c.addToDesktop (0);
         c.setVisible (true);
         auto* peer = c.getPeer();
@@ -642,6 +769,64 @@ TEST_F (SongTabKeys, ARenameOrARemovalKeepsTheFocusAtItsPlaceInTheRows)
     runPosted();
     EXPECT_EQ (sections()[5].name, nextName);
     EXPECT_EQ (focus(), place ("remove", 5));
+}
+
+TEST_F (SongTabKeys, TabFromANameBeingEditedFarFromTheViewGoesOnInTheRows)
+{
+    const std::pair<bool, const char*> cases[] = { { false, "remove 4" }, { true, "chords 5" } };
+    for (const auto& [forwards, expected] : cases)
+    {
+        SCOPED_TRACE (forwards ? "Tab" : "Shift+Tab");
+        auto& c = longSongOnScreen();
+        c.draftRows.rows[4].chords->grabKeyboardFocus();
+        press (false);
+        press (false);
+        ASSERT_NE (c.draftRows.rows[5].name->getCurrentTextEditor(), nullptr) << focus();
+        c.getPeer()->handleKeyPress (juce::KeyPress ('X', 0, 'X'));
+
+        // The row being edited keeps its widgets; the rows beside it go.
+        scrollTo (15000);
+        ASSERT_EQ (c.draftRows.rows[4].name, nullptr);
+        ASSERT_TRUE (c.draftRows.rows[5].name->isBeingEdited());
+
+        press (! forwards);
+        EXPECT_EQ (focus(), juce::String (expected));
+        EXPECT_TRUE (focusIsInView()) << "the view comes back to the focus";
+        ASSERT_TRUE (pumpUntil ([&] { return sections()[5].name == "X"; })) << "leaving the name ends its edit";
+        component->removeFromDesktop();
+        component.reset();
+    }
+}
+
+TEST_F (SongTabKeys, RemovingTheLastRowByKeyboardLeavesTheFocusOnTheRowNowLastOrOnTheAddButton)
+{
+    for (const size_t count : { sectionCount, (size_t) 1 })
+    {
+        SCOPED_TRACE (count);
+        auto& c = longSongOnScreen (count);
+        c.addDraftSectionButton.grabKeyboardFocus();
+        press (true);
+        ASSERT_EQ (focus(), place ("remove", count - 1));
+
+        c.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        ASSERT_TRUE (pumpUntil ([&] { return sections().size() == count - 1; }));
+        runPosted();
+        if (count > 1)
+        {
+            EXPECT_EQ (focus(), place ("remove", count - 2));
+            EXPECT_TRUE (focusIsInView());
+            press (false);
+            EXPECT_EQ (focus(), c.addDraftSectionButton.getName()) << "Tab goes on past the rows, not to the first";
+        }
+        else
+        {
+            EXPECT_EQ (focus(), c.addDraftSectionButton.getName());
+            c.getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+            EXPECT_TRUE (pumpUntil ([&] { return sections().size() == 1; })) << "Return there makes a new row";
+        }
+        component->removeFromDesktop();
+        component.reset();
+    }
 }
 
 } // namespace
