@@ -1,6 +1,5 @@
 // The program with a simulated device instead of the system's MIDI ports, for
 // tests of whole runs on machines without a device. Never installed.
-#include "app/CloseRequestAtoms.h"
 #include "app/PlexaApp.h"
 #include "tests/support/SimulatedPorts.h"
 
@@ -14,8 +13,6 @@ juce::JUCEApplicationBase* createApplication()
 
 int main (int argc, char* argv[])
 {
-    // As the program does, so that it closes on request on a server without a window manager.
-    const plexa::CloseRequestAtoms closeRequests;
     juce::JUCEApplicationBase::createInstance = &createApplication;
     return juce::JUCEApplicationBase::main (argc, (const char**) argv);
 }
