@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/WindowPlacement.h"
 #include "device/MidiPorts.h"
 #include "lumo/DarkLook.h"
 
@@ -56,6 +57,8 @@ private:
     // Declared first so it is destroyed last: it must outlive every component.
     std::unique_ptr<lumo::DarkLook> look;
     std::unique_ptr<Window> mainWindow;
+    // Places the window again once its frame is known, should it not fit the screen.
+    std::unique_ptr<FramedStartPlacement> startPlacement;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     PortLayerFactory makePortLayer;
 
