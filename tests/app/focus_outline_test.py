@@ -39,7 +39,11 @@ CHORDS_AREA = (VIEW[0] + 86, ROW_TOP - 1, 400, ROW_HEIGHT + 2)
 BUTTONS_TOP = 834
 ADD_SECTION = (266 - 1, BUTTONS_TOP - 1, 120 + 2, 28 + 2)
 SAVE = (266 + 126 - 1, BUTTONS_TOP - 1, 110 + 2, 28 + 2)
-AREAS = {"×": REMOVE, "chords": CHORDS_AREA, "+ Bölüm Ekle": ADD_SECTION, ".zsng Kaydet": SAVE}
+OPEN = (266 + 242 - 1, BUTTONS_TOP - 1, 90 + 2, 28 + 2)
+CLEAR = (266 + 338 - 1, BUTTONS_TOP - 1, 130 + 2, 28 + 2)
+STYLE_LIST = (16 - 1, 126 - 1, 224 + 2, 738 + 2)
+AREAS = {"×": REMOVE, "chords": CHORDS_AREA, "+ Bölüm Ekle": ADD_SECTION, ".zsng Kaydet": SAVE,
+         ".zsng Aç": OPEN, "Taslağı Temizle": CLEAR, "style list": STYLE_LIST}
 
 
 def ring_pixels(shot, area):
@@ -60,7 +64,7 @@ class FocusShown(unittest.TestCase):
             shot = Picture(self.desktop, self.window)
             return shot if ring_pixels(shot, AREAS[name]) > 100 else None
         shot = wait_until(shown, WAIT) or Picture(self.desktop, self.window)
-        self.desktop.screenshot(self.window, os.path.join(OUTPUT, "%s-%s.png" % (self.mode, name.strip("+ .×") or "x")))
+        self.desktop.screenshot(self.window, os.path.join(OUTPUT, "%s-%s.png" % (self.mode, name.strip("+ .×").replace(" ", "-") or "x")))
         return {widget: ring_pixels(shot, area) for widget, area in AREAS.items()}
 
     def expect_ring_only_on(self, name):
@@ -88,8 +92,9 @@ class FocusShown(unittest.TestCase):
             # The editor clicked into shows the focus; the × beside it does not yet.
             self.expect_ring_only_on("chords")
 
-            # Tab goes on from the chords to the row's ×, then out of the rows to the buttons.
-            for name in ("×", "+ Bölüm Ekle", ".zsng Kaydet"):
+            # Tab goes on from the chords to the row's ×, then out of the rows to the
+            # buttons below them and on to the style list.
+            for name in ("×", "+ Bölüm Ekle", ".zsng Kaydet", ".zsng Aç", "Taslağı Temizle", "style list"):
                 desktop.key("Tab")
                 self.expect_ring_only_on(name)
 
