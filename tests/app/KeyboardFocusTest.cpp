@@ -228,7 +228,11 @@ TEST_F (KeyboardFocus, EveryWidgetTabReachesShowsACyanOutlineThatGoesWithTheFocu
         }
     }
 
-    EXPECT_GT (seen.size(), 60u);
+    // The walk reached every kind of widget the window has.
+    const std::vector<juce::Component*> kinds { &c.connectButton, &c.followToggle, &c.portBox,  &c.styleList,
+                                                &c.timeline,      &c.sheetEditor,  &c.logEditor, &c.saveButton };
+    for (auto* widget : kinds)
+        EXPECT_EQ (seen.count (widget), 1u) << typeid (*widget).name();
     EXPECT_TRUE (bare.isEmpty()) << "no focus outline: " << bare.joinIntoString (", ");
 }
 
