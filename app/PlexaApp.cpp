@@ -1,6 +1,7 @@
 #include "app/PlexaApp.h"
 
 #include "app/Palette.h"
+#include "app/WindowPlacement.h"
 #include "app/views/PlexaComponent.h"
 #include "device/JuceMidiPorts.h"
 #include "lumo/Updater.h"
@@ -86,8 +87,13 @@ void PlexaApp::initialise (const juce::String&)
     window->setWantsKeyboardFocus (false);
     window->setResizable (true, false);
     window->setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
-    window->centreWithSize (window->getWidth(), window->getHeight());
+    // Centred at its start size where that fits the screen, else as large as fits and
+    // with the title bar on the screen; the frame is known once the window is framed.
+    const juce::Point<int> startSize (window->getWidth(), window->getHeight());
+    const juce::Point<int> minimumSize (minimumWidth, minimumHeight);
+    window->setBounds (startBounds (userAreaFor (window->getBounds()), knownFrame (*window), startSize, minimumSize));
     window->setVisible (true);
+    startPlacement = std::make_unique<FramedStartPlacement> (*window, startSize, minimumSize);
     mainWindow = std::move (window);
 
     // Updater: identity, right click on the status line, automatic check shortly after start.
@@ -104,6 +110,7 @@ void PlexaApp::shutdown()
     // No update thread outlives the message loop.
     lumo::stopUpdater (updaterStopMs);
     // The window and its content go first; the look outlives everything that draws with it.
+    startPlacement = nullptr;
     mainWindow = nullptr;
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     look = nullptr;

@@ -2,6 +2,7 @@
 
 #include "app/CloseRequestAtoms.h"
 #include "app/DialogTranslations.h"
+#include "app/WindowPlacement.h"
 #include "device/MidiPorts.h"
 #include "lumo/DarkLook.h"
 
@@ -67,6 +68,8 @@ private:
     // Declared before the windows so it is destroyed after them: it must outlive every component.
     std::unique_ptr<lumo::DarkLook> look;
     std::unique_ptr<Window> mainWindow;
+    // Places the window again once its frame is known, should it not fit the screen.
+    std::unique_ptr<FramedStartPlacement> startPlacement;
     juce::TooltipWindow tooltipWindow { nullptr, 700 };
     PortLayerFactory makePortLayer;
 

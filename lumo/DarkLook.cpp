@@ -1,6 +1,7 @@
 #include "lumo/DarkLook.h"
 
 #include "app/Palette.h"
+#include "lumo/FocusOutline.h"
 
 namespace lumo
 {
@@ -80,6 +81,40 @@ void DarkLook::drawButtonBackground (juce::Graphics& g, juce::Button& button, co
     // The outline shows the toggle state only; hover and press change the fill.
     g.setColour (button.getToggleState() ? palette::cyan.withAlpha (0.8f) : palette::border);
     g.drawRoundedRectangle (r, cornerSize, 1.0f);
+
+    if (button.hasKeyboardFocus (false))
+        drawFocusOutline (g, bounds, cornerSize);
+}
+
+void DarkLook::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                                 bool shouldDrawButtonAsDown)
+{
+    juce::LookAndFeel_V4::drawToggleButton (g, button, shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+    if (button.hasKeyboardFocus (false))
+        drawFocusOutline (g, button.getLocalBounds(), cornerSize);
+}
+
+void DarkLook::drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                             int buttonW, int buttonH, juce::ComboBox& box)
+{
+    juce::LookAndFeel_V4::drawComboBox (g, width, height, isButtonDown, buttonX, buttonY, buttonW, buttonH, box);
+    if (box.hasKeyboardFocus (true))
+        drawFocusOutline (g, { width, height }, 3.0f);
+}
+
+void DarkLook::drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor)
+{
+    // The framework's look marks the focus of editable text only; a read-only one
+    // (the log) takes the focus by Tab too and shows it the same way.
+    const bool readOnlyWithFocus = editor.isReadOnly() && editor.isEnabled() && editor.hasKeyboardFocus (true)
+                                   && dynamic_cast<juce::AlertWindow*> (editor.getParentComponent()) == nullptr;
+    if (! readOnlyWithFocus)
+    {
+        juce::LookAndFeel_V4::drawTextEditorOutline (g, width, height, editor);
+        return;
+    }
+    g.setColour (editor.findColour (juce::TextEditor::focusedOutlineColourId));
+    g.drawRect (0, 0, width, height, 2);
 }
 
 juce::Font DarkLook::getTextButtonFont (juce::TextButton&, int buttonHeight)

@@ -6,7 +6,8 @@ namespace lumo
 {
 // The program's look-and-feel: the framework's dark scheme recoloured with the
 // palette, flat rounded text buttons and fixed fonts for buttons, combo boxes
-// and labels. Installed once as the default before any window exists.
+// and labels, and the keyboard focus shown in the accent colour on every widget
+// that takes it. Installed once as the default before any window exists.
 class DarkLook : public juce::LookAndFeel_V4
 {
 public:
@@ -18,7 +19,14 @@ public:
     void drawButtonText (juce::Graphics& g, juce::TextButton& button,
                          bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
 
+    void drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
+
+    void drawComboBox (juce::Graphics& g, int width, int height, bool isButtonDown, int buttonX, int buttonY,
+                       int buttonW, int buttonH, juce::ComboBox& box) override;
     juce::Font getComboBoxFont (juce::ComboBox& box) override;
+
+    void drawTextEditorOutline (juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
 
     // Every label draws plain at 13 px, whatever font the label was given.
     juce::Font getLabelFont (juce::Label& label) override;

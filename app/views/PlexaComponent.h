@@ -8,6 +8,8 @@
 #include "app/views/QueueView.h"
 #include "app/views/TimelineView.h"
 #include "device/DeviceLink.h"
+#include "lumo/FocusListBox.h"
+#include "lumo/FocusViewport.h"
 #include "notation/ChordRow.h"
 #include "notation/Sections.h"
 #include "notation/Utf8.h"
@@ -193,7 +195,7 @@ public:
     juce::Slider alignSlider;
 
     juce::Label stylesTitle, styleCountLabel;
-    juce::ListBox styleList;
+    lumo::FocusListBox styleList;
 
     juce::TabbedComponent tabs { juce::TabbedButtonBar::TabsAtTop };
     juce::Component sectionsPage, chordsPage, songPage, logPage;
@@ -208,20 +210,20 @@ public:
         placeButton { "Yerlestir" };
     juce::TextEditor chordEntry;
     juce::Label sheetSummaryLabel, nextChordLabel, queueCountLabel, timelineHelpLabel;
-    juce::Viewport queueViewport;
+    lumo::FocusViewport queueViewport;
     QueueView queueView;
     juce::ComboBox sectionTypeBox;
     juce::Slider barsSlider;
     juce::TextButton addSectionButton { "+ Ekle" }, addFromClipboardButton { "+ Panodan" };
     juce::Label selectedChordLabel, selectedChordTitle, cursorLabel;
-    juce::Viewport timelineViewport;
+    lumo::FocusViewport timelineViewport;
     TimelineView timeline { &arr };
 
     std::array<juce::Label, 6> songFieldLabels;
     juce::ComboBox meterBox;
     juce::TextEditor songNameEditor, songKeyEditor, songTempoEditor, songStyleEditor;
     juce::ComboBox modeBox;
-    juce::Viewport draftViewport;
+    lumo::FocusViewport draftViewport;
     DraftRows draftRows;
     juce::TextButton addDraftSectionButton { "+ Bolum Ekle" }, saveButton { ".zsng Kaydet" },
         openButton { ".zsng Ac" }, clearDraftButton { "Taslagi Temizle" };

@@ -1,6 +1,7 @@
 #include "lumo/DarkLook.h"
 
 #include "app/Palette.h"
+#include "tests/lumo/FocusWindow.h"
 
 #include <gtest/gtest.h>
 
@@ -393,4 +394,99 @@ TEST (DarkLookButtons, AToggledButtonPaintsTheOnColourAndCyanOutline)
 
     button.setLookAndFeel (nullptr);
 }
+// ---- keyboard focus -----------------------------------------------------------
+
+// Across the left edge at mid height: the outline at x 0, then what lies inside it.
+struct EdgePixels
+{
+    juce::Colour outline, inner1, inner2, fill;
+};
+
+EdgePixels edgeOf (const juce::Image& image)
+{
+    const int y = buttonHeight / 2;
+    return { image.getPixelAt (0, y), image.getPixelAt (1, y), image.getPixelAt (2, y), image.getPixelAt (5, y) };
+}
+
+TEST (DarkLookFocus, AFocusedButtonDrawsAFullCyanRingInsideItsOutlineToggledOrNot)
+{
+    lumo::DarkLook look;
+    lumo::test::FocusWindow window (look, 3 * buttonWidth, 2 * buttonHeight);
+    juce::TextButton button ("b");
+    window.add (button, { 0, 0, buttonWidth, buttonHeight });
+
+    const auto offFill = palette::bg.overlaidWith (palette::panelHi);
+    const auto onFill = palette::bg.overlaidWith (palette::cyan.withAlpha (0.25f));
+    const auto toggledOutline = palette::bg.overlaidWith (palette::cyan.withAlpha (0.8f));
+    struct Case
+    {
+        const char* name;
+        bool toggled, focused;
+        juce::Colour outline, inside;
+    };
+    const Case cases[] = {
+        { "plain", false, false, palette::border, offFill },
+        { "focused", false, true, palette::border, palette::cyan },
+        { "toggled", true, false, toggledOutline, onFill },
+        { "toggled and focused", true, true, toggledOutline, palette::cyan },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        button.setToggleState (c.toggled, juce::dontSendNotification);
+        ASSERT_TRUE (c.focused ? window.focus (button) : window.unfocus());
+
+        const auto edge = edgeOf (window.picture (button, palette::bg));
+        EXPECT_TRUE (near (edge.outline, c.outline, 4));
+        EXPECT_TRUE (near (edge.inner1, c.inside, 4));
+        EXPECT_TRUE (near (edge.inner2, c.inside, 4));
+        EXPECT_TRUE (near (edge.fill, c.toggled ? onFill : offFill, 4));
+    }
+}
+
+TEST (DarkLookFocus, TheRingStaysWhileTheFocusedButtonIsHoveredOrPressed)
+{
+    lumo::DarkLook look;
+    lumo::test::FocusWindow window (look, 3 * buttonWidth, 2 * buttonHeight);
+    juce::TextButton button ("b");
+    window.add (button, { 0, 0, buttonWidth, buttonHeight });
+    ASSERT_TRUE (window.focus (button));
+
+    const std::pair<bool, bool> states[] = { { true, false }, { false, true }, { true, true } };
+    for (const auto& [highlighted, down] : states)
+    {
+        SCOPED_TRACE (testing::Message() << "highlighted " << highlighted << ", down " << down);
+        const auto edge = edgeOf (paintBackground (look, button, palette::panelHi, highlighted, down));
+        EXPECT_TRUE (near (edge.outline, palette::border, 4));
+        EXPECT_TRUE (near (edge.inner1, palette::cyan, 4));
+        EXPECT_TRUE (near (edge.inner2, palette::cyan, 4));
+    }
+}
+
+TEST (DarkLookFocus, AButtonThatLosesTheFocusLooksAsBeforeIt)
+{
+    lumo::DarkLook look;
+    lumo::test::FocusWindow window (look, 3 * buttonWidth, 2 * buttonHeight);
+    juce::TextButton button ("MMMM"), other ("o");
+    window.add (button, { 0, 0, buttonWidth, buttonHeight });
+    window.add (other, { buttonWidth + 10, 0, buttonWidth, buttonHeight });
+
+    ASSERT_TRUE (window.unfocus());
+    const auto before = window.picture (button, palette::bg);
+    ASSERT_TRUE (window.focus (button));
+    const auto focused = window.picture (button, palette::bg);
+    ASSERT_TRUE (window.focus (other));
+    const auto after = window.picture (button, palette::bg);
+
+    int changedByFocus = 0, changedAfter = 0;
+    for (int y = 0; y < buttonHeight; ++y)
+        for (int x = 0; x < buttonWidth; ++x)
+        {
+            changedByFocus += focused.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+            changedAfter += after.getPixelAt (x, y) != before.getPixelAt (x, y) ? 1 : 0;
+        }
+    EXPECT_GT (changedByFocus, buttonWidth + buttonHeight);
+    EXPECT_EQ (changedAfter, 0);
+}
+
 } // namespace

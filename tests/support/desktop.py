@@ -62,8 +62,9 @@ def first_run_in(width, height, pixels, colour, length=20):
 
 
 class Desktop:
-    def __init__(self, window_manager=False):
+    def __init__(self, window_manager=False, screen=SCREEN):
         self.window_manager = window_manager
+        self.screen = screen  # WIDTHxHEIGHTxDEPTH
         self.server = None
         self.manager = None
         self.programs = []
@@ -91,7 +92,7 @@ class Desktop:
         # -displayfd picks a free display number and tells it once the server listens.
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", SCREEN, "-nolisten", "tcp", "-noreset"],
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", self.screen, "-nolisten", "tcp", "-noreset"],
             pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         os.close(write_end)
         number = b""
