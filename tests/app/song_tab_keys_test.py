@@ -68,6 +68,10 @@ class Picture:
                 return True
         return False
 
+    def count(self, area, colour):
+        x0, y0, w, h = area
+        return sum(near(self.at(x, y), colour) for y in range(y0, y0 + h) for x in range(x0, x0 + w))
+
     def region(self, area):
         x0, y0, w, h = area
         return [self.at(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
