@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop import Desktop, QUIT_TIMEOUT, START_TIMEOUT, first_run_in  # noqa: E402
+from desktop import Desktop, QUIT_TIMEOUT, START_TIMEOUT, first_run_in, wait_until  # noqa: E402
 
 STUDIO = OUTPUT = None
 
@@ -27,6 +27,7 @@ meter=3/4
 [MainB] B:1 C#:1 D#:1
 """
 CHORD_CELL = bytes((29, 85, 102))  # the fill of a timeline cell that holds a chord
+CELL_PITCH = 52  # from one beat's cell to the next
 
 # Spots inside the chord picker's window, from its top left corner.
 PICKER_ROOT_D = (126, 41)
@@ -35,6 +36,11 @@ PICKER_TYPE_MINOR = (86, 105)
 PICKER_CLOSE = (212, 200)
 # "İptal" inside the section removal question's window.
 QUESTION_CANCEL = (235, 161)
+# The title bar lies above the window's content.
+TITLE_BAR_ABOVE = 10
+
+# How long what must stay open is watched, and how long a person looks at it.
+STAYS_SECONDS = 1.5
 
 # The framework drops a window's picture after 3 idle seconds; the next repaint then
 # sets the window's geometry again, and a window manager answers with a notice.
@@ -48,6 +54,19 @@ def first_run_of(desktop, window, colour):
 def chord_pixels(desktop, window):
     _, _, pixels = desktop.pixels(window)
     return sum(1 for i in range(0, len(pixels) - 2, 3) if pixels[i:i + 3] == CHORD_CELL)
+
+
+def settled(read, timeout=START_TIMEOUT):
+    """A reading once two in a row agree (the window has done its repaints)."""
+    previous = read()
+    deadline = time.monotonic() + timeout
+    while time.monotonic() < deadline:
+        time.sleep(0.3)
+        current = read()
+        if current == previous:
+            return current
+        previous = current
+    return previous
 
 
 class OnADesktop(unittest.TestCase):
@@ -66,31 +85,34 @@ class OnADesktop(unittest.TestCase):
         program = self.desktop.start(STUDIO, [song], self.folder)
         window = program.main_window()
         self.assertIsNotNone(window, "no window\n" + program.output())
-        cell = None
-        deadline = time.monotonic() + START_TIMEOUT
-        while cell is None and time.monotonic() < deadline:
-            cell = first_run_of(self.desktop, window, CHORD_CELL)
-            time.sleep(0.3)
+        cell = wait_until(lambda: first_run_of(self.desktop, window, CHORD_CELL), START_TIMEOUT, 0.3)
         self.assertIsNotNone(cell, "no chord cell in the window\n" + program.output())
         left, top, _, _ = self.desktop.geometry(window)
+        self.window_spot = lambda spot: (left + spot[0], top + spot[1])
         self.first_cell = (left + cell[0] + 10, top + cell[1] + 10)
+        self.second_cell = (self.first_cell[0] + CELL_PITCH, self.first_cell[1])
         self.first_section_name = (left + cell[0] + 25, top + cell[1] - 28)
         self.first_section_remove = (left + cell[0] + 538, top + cell[1] - 28)  # its "Sil"
         return program, window
 
     def open_pop_up(self, program, at, button):
+        """Clicks as a hand does; the one pop-up must open and stay open while the user
+        looks at it. Gives a function from spots inside it to the screen."""
         self.desktop.click(*at, button=button)
         pop_ups = program.wait_for_pop_ups(1)
         self.assertEqual(len(pop_ups), 1, "no pop-up opened\n" + program.output())
-        time.sleep(0.5)
+        self.assert_pop_ups_stay(program, 1, "the pop-up closed by itself")
         left, top, _, _ = self.desktop.geometry(pop_ups[0])
         return lambda spot: (left + spot[0], top + spot[1])
 
-    def open_picker(self, program):
-        return self.open_pop_up(program, self.first_cell, 3)
+    def open_picker(self, program, cell=None):
+        return self.open_pop_up(program, cell or self.first_cell, 3)
 
     def assert_pop_ups(self, program, count, why):
         self.assertEqual(len(program.wait_for_pop_ups(count, timeout=5)), count, why + "\n" + program.output())
+
+    def assert_pop_ups_stay(self, program, count, why, seconds=STAYS_SECONDS):
+        self.assertTrue(program.pop_ups_stay(count, seconds), why + "\n" + program.output())
 
     def kind(self):
         return "openbox" if self.WINDOW_MANAGER else "bare"
@@ -104,13 +126,19 @@ class OnADesktop(unittest.TestCase):
 class PopUpsUnderAWindowManager(OnADesktop):
     def test_the_chord_picker_stays_open_while_the_user_picks(self):
         program, window = self.start_with_song()
-        self.desktop.click(*self.first_cell)
-        time.sleep(IDLE_SECONDS)
-        picker = self.open_picker(program)
+        # After a few idle seconds the window manager answers the next repaint while
+        # the hand still holds the right button that opened the picker.
+        for name, cell in (("the cell clicked before", self.first_cell), ("another cell", self.second_cell)):
+            with self.subTest(right_click_on=name):
+                self.desktop.click(*self.first_cell)
+                time.sleep(IDLE_SECONDS)
+                picker = self.open_picker(program, cell)
+                if cell is self.first_cell:
+                    self.desktop.key("Escape")
+                    self.assert_pop_ups(program, 0, "Escape left the picker open")
         for spot in (PICKER_ROOT_D, PICKER_TYPE_MINOR, PICKER_ROOT_E):
             self.desktop.click(*picker(spot))
-            time.sleep(1.5)
-            self.assert_pop_ups(program, 1, "a pick closed the picker")
+            self.assert_pop_ups_stay(program, 1, "a pick closed the picker")
         self.desktop.screenshot(window, os.path.join(OUTPUT, "picker-after-picks-%s.png" % self.kind()))
         self.desktop.click(*picker(PICKER_CLOSE))
         self.assert_pop_ups(program, 0, "Kapat left the picker open")
@@ -140,27 +168,22 @@ class PopUpsUnderAWindowManager(OnADesktop):
              lambda spot: self.desktop.click(*spot(QUESTION_CANCEL))),
         ]
         program, window = self.start_with_song()
-        for name, open_it, close_it in rows:
+        for steps, (name, open_it, close_it) in enumerate(rows, start=1):
             with self.subTest(pop_up=name):
                 self.desktop.click(*self.first_cell)
-                time.sleep(1)
-                before = chord_pixels(self.desktop, window)
+                before = settled(lambda: chord_pixels(self.desktop, window))
                 self.assertGreater(before, 0, "no chord left to delete")
                 spot = open_it()
-                time.sleep(1.5)
                 close_it(spot)
                 self.assert_pop_ups(program, 0, "the pop-up stayed open")
-                time.sleep(1)
-                self.assertEqual(self.desktop.focused_window(), window, "the window did not get the focus back")
+                self.assertEqual(wait_until(lambda: self.desktop.focused_window() == window, 5), True,
+                                 "the window did not get the focus back")
                 # The cursor goes one beat (Alt) further each time, Delete clears the chord there,
                 # and the cursor comes back: the picture shows one chord fewer. Keys that went
                 # elsewhere would clear the chord under the cursor, which shows no chord fill.
-                steps = rows.index((name, open_it, close_it)) + 1
                 self.desktop.key(*["alt+Right"] * steps + ["Delete"] + ["alt+Left"] * steps)
-                deadline = time.monotonic() + 10
-                while chord_pixels(self.desktop, window) >= before and time.monotonic() < deadline:
-                    time.sleep(0.3)
-                self.assertLess(chord_pixels(self.desktop, window), before, "the keys did not reach the grid")
+                fewer = wait_until(lambda: chord_pixels(self.desktop, window) < before, 10, 0.3)
+                self.assertTrue(fewer, "the keys did not reach the grid")
         self.assert_quits_on_request(program)
 
     def test_one_close_request_ends_the_program_with_or_without_a_pop_up(self):
@@ -182,6 +205,45 @@ class PopUpsOnABareServer(PopUpsUnderAWindowManager):
     """The same on an X server where no window manager ever ran."""
     WINDOW_MANAGER = False
 
+
+class UnderAWindowManagerOnly(OnADesktop):
+    """The window manager's frame of the window."""
+
+    def title_bar(self, window):
+        left, top, width, _ = self.desktop.geometry(window)
+        return left + width // 2, top - TITLE_BAR_ABOVE
+
+    def test_the_picker_closes_on_the_frame_as_on_a_click_outside(self):
+        program, window = self.start_with_song()
+        rows = [
+            ("a click in the window", lambda: self.desktop.click(*self.below_the_grid(window))),
+            ("a click on the title bar", lambda: self.desktop.click(*self.title_bar(window))),
+            ("a drag of the title bar", lambda: self.desktop.drag(
+                self.title_bar(window), (self.title_bar(window)[0] - 40, self.title_bar(window)[1] + 30))),
+            ("the window menu", lambda: self.desktop.click(*self.title_bar(window), button=3)),
+            ("a double click on the title bar", lambda: self.desktop.double_click(*self.title_bar(window))),
+        ]
+        for name, act in rows:
+            with self.subTest(closed_by=name):
+                # Cells move with the window: found afresh each time.
+                self.start_cells(window)
+                time.sleep(IDLE_SECONDS)
+                self.open_picker(program)
+                act()
+                self.assert_pop_ups(program, 0, "%s left the picker open" % name)
+                if name == "the window menu":
+                    self.desktop.key("Escape")
+        self.assert_quits_on_request(program)
+
+    def below_the_grid(self, window):
+        left, top, width, height = self.desktop.geometry(window)
+        return left + width // 2, top + height - 60
+
+    def start_cells(self, window):
+        cell = wait_until(lambda: first_run_of(self.desktop, window, CHORD_CELL), START_TIMEOUT, 0.3)
+        self.assertIsNotNone(cell, "no chord cell in the window")
+        left, top, _, _ = self.desktop.geometry(window)
+        self.first_cell = (left + cell[0] + 10, top + cell[1] + 10)
 
 class FocusGoesToAnotherProgram(OnADesktop):
     def test_the_picker_closes_when_another_program_takes_the_focus(self):
