@@ -15,7 +15,8 @@ namespace plexa
 // The framework's own box also closes whenever a window manager merely repeats the
 // owner window's unchanged geometry, which it does after every repaint that follows
 // a few idle seconds, even while the press that opened the box is still held.
-// Once closed, the keyboard focus goes back to where it was when the box opened.
+// Once closed, the keyboard focus goes back to where it was when the box opened,
+// unless the click that closed it put the focus on another component of the window.
 juce::CallOutBox& launchPopupCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,
                                       juce::Component& owner);
 

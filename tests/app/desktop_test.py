@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop import Desktop, QUIT_TIMEOUT, START_TIMEOUT, first_run_in, wait_until  # noqa: E402
+from desktop import Desktop, QUIT_TIMEOUT, START_TIMEOUT, first_run_in, holds_for, wait_until  # noqa: E402
 
 STUDIO = OUTPUT = None
 
@@ -28,6 +28,7 @@ meter=3/4
 """
 CHORD_CELL = bytes((29, 85, 102))  # the fill of a timeline cell that holds a chord
 CELL_PITCH = 52  # from one beat's cell to the next
+TEXT = (0xe2, 0xe8, 0xf0)  # text typed into an editor
 
 # Spots inside the chord picker's window, from its top left corner.
 PICKER_ROOT_D = (126, 41)
@@ -36,6 +37,12 @@ PICKER_TYPE_MINOR = (86, 105)
 PICKER_CLOSE = (212, 200)
 # "İptal" inside the section removal question's window.
 QUESTION_CANCEL = (235, 161)
+# Inside the window at its start size: the chord-sheet editor of "Akor + Ölçü", and
+# the song tab with its ".zsng Kaydet" and ".zsng Aç".
+SHEET_EDITOR = (267, 134, 260, 150)  # x, y, width, height
+SONG_TAB = (447, 109)
+SAVE_BUTTON = (447, 847)
+OPEN_BUTTON = (553, 847)
 # The title bar lies above the window's content.
 TITLE_BAR_ABOVE = 10
 
@@ -67,6 +74,18 @@ def settled(read, timeout=START_TIMEOUT):
             return current
         previous = current
     return previous
+
+
+def pixels_near(desktop, window, area, colour, slack=40):
+    width, _, pixels = desktop.pixels(window)
+    x0, y0, w, h = area
+    count = 0
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            i = (y * width + x) * 3
+            if all(abs(a - b) <= slack for a, b in zip(pixels[i:i + 3], colour)):
+                count += 1
+    return count
 
 
 class OnADesktop(unittest.TestCase):
@@ -186,6 +205,75 @@ class PopUpsUnderAWindowManager(OnADesktop):
                 self.assertTrue(fewer, "the keys did not reach the grid")
         self.assert_quits_on_request(program)
 
+    def test_a_click_into_the_sheet_editor_keeps_the_keys_there(self):
+        program, window = self.start_with_song()
+        editor = self.window_spot(SHEET_EDITOR[:2])
+        editor_area = SHEET_EDITOR[:2] + (SHEET_EDITOR[2], SHEET_EDITOR[3])
+        self.desktop.click(*self.first_cell)
+        chords = settled(lambda: chord_pixels(self.desktop, window))
+        self.assertEqual(pixels_near(self.desktop, window, editor_area, TEXT), 0, "the sheet editor is not empty")
+        self.open_picker(program)
+        # The click that closes the picker puts the focus into the editor; the keys follow it.
+        self.desktop.click(editor[0] + SHEET_EDITOR[2] // 2, editor[1] + SHEET_EDITOR[3] // 2)
+        self.assert_pop_ups(program, 0, "a click into the sheet editor left the picker open")
+        self.desktop.type_text("Am G")
+        self.desktop.key("Left", "Delete", "Right")
+        typed = wait_until(lambda: pixels_near(self.desktop, window, editor_area, TEXT) > 0, 10, 0.3)
+        self.desktop.screenshot(window, os.path.join(OUTPUT, "sheet-editor-after-picker-%s.png" % self.kind()))
+        self.assertTrue(typed, "nothing was typed into the sheet editor")
+        self.assertTrue(holds_for(lambda: chord_pixels(self.desktop, window) == chords, STAYS_SECONDS, 0.3),
+                        "the keys changed the grid")
+        self.assert_quits_on_request(program)
+
+    def test_keys_reach_the_button_that_opened_a_file_dialog(self):
+        rows = [
+            # (dialog, its button, what the stand-in dialog answers)
+            (".zsng Aç, cancelled", OPEN_BUTTON, ""),
+            (".zsng Kaydet, a file chosen", SAVE_BUTTON, os.path.join(self.folder, "Kayit.zsng")),
+        ]
+        # The program finds the dialog on the PATH it was started with.
+        self.stand_in_file_dialog("")
+        program, window = self.start_with_song()
+        self.desktop.click(*self.window_spot(SONG_TAB))
+        for name, button, answer in rows:
+            with self.subTest(dialog=name):
+                calls = self.stand_in_file_dialog(answer)
+                self.desktop.click(*self.window_spot(button))
+                self.assertTrue(wait_until(lambda: dialog_calls(calls) == ["opened", "closed"], 20),
+                                "no dialog opened and closed: %s" % dialog_calls(calls))
+                self.assertEqual(wait_until(lambda: self.desktop.focused_window() == window, 10), True,
+                                 "the window did not get the focus back")
+                # Return on the button that has the focus opens its dialog again.
+                self.desktop.key("Return")
+                self.assertTrue(wait_until(lambda: len(dialog_calls(calls)) > 2, 10),
+                                "the keys did not reach %s\n%s" % (name, program.output()))
+                wait_until(lambda: len(dialog_calls(calls)) == 4, 20)
+        self.assert_quits_on_request(program)
+
+    def stand_in_file_dialog(self, answer):
+        """A desktop file dialog first on PATH: a window of its own takes the focus, as
+        the real dialog's does, then it closes and answers. Gives the file it logs calls to."""
+        tools = os.path.join(self.folder, "bin")
+        os.makedirs(tools, exist_ok=True)
+        calls = os.path.join(self.folder, "dialog-calls-%d.txt" % time.monotonic_ns())
+        script = os.path.join(tools, "zenity")
+        with open(script, "w") as f:
+            f.write("#!/bin/sh\n"
+                    "echo opened >> '%s'\n"
+                    "xmessage -name standin-dialog 'dosya' &\n"
+                    "shown=$(xdotool search --sync --onlyvisible --classname standin-dialog | head -n 1)\n"
+                    "xdotool windowfocus --sync \"$shown\"\n"
+                    "sleep 0.5\n"
+                    "kill $!\n"
+                    "wait\n"
+                    "echo closed >> '%s'\n"
+                    "[ -n '%s' ] && echo '%s'\n"
+                    "exit 0\n" % (calls, calls, answer, answer))
+        os.chmod(script, 0o755)
+        if tools not in self.desktop.env["PATH"].split(os.pathsep):
+            self.desktop.env["PATH"] = tools + os.pathsep + self.desktop.env["PATH"]
+        return calls
+
     def test_one_close_request_ends_the_program_with_or_without_a_pop_up(self):
         rows = [
             ("nothing open", None),
@@ -199,6 +287,13 @@ class PopUpsUnderAWindowManager(OnADesktop):
                 if open_it is not None:
                     open_it()
                 self.assertLess(self.assert_quits_on_request(program), QUIT_TIMEOUT)
+
+
+def dialog_calls(path):
+    if not os.path.exists(path):
+        return []
+    with open(path, encoding="utf-8") as f:
+        return f.read().splitlines()
 
 
 class PopUpsOnABareServer(PopUpsUnderAWindowManager):
