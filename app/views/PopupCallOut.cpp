@@ -1,5 +1,7 @@
 #include "app/views/PopupCallOut.h"
 
+#include "app/DesktopCompositing.h"
+#include "app/Palette.h"
 #include "lumo/FocusReturn.h"
 
 namespace plexa
@@ -40,6 +42,18 @@ public:
           ownerWhenOpened (OwnerPlacement::of (&ownerComponent)),
           lastPressWhenOpened (lastMousePress())
     {
+        // Without a compositor the box's rounded corners and the space beside its
+        // arrow would show black: the window becomes opaque, drawn over the colour
+        // of the tab pages it points into.
+        if (! desktopBlendsTransparency())
+            setOpaque (true);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        if (isOpaque())
+            g.fillAll (palette::panel);
+        juce::CallOutBox::paint (g);
     }
 
     // The framework calls this for a click outside the box, and also for every

@@ -15,6 +15,7 @@ namespace plexa
 // The framework's own box also closes whenever a window manager merely repeats the
 // owner window's unchanged geometry, which it does after every repaint that follows
 // a few idle seconds, even while the press that opened the box is still held.
+// Without a compositor the box is drawn opaque, so that no black shows around it.
 // Once closed, the keyboard focus goes back to where it was when the box opened,
 // unless the click that closed it put the focus on another component of the window.
 juce::CallOutBox& launchPopupCallOut (std::unique_ptr<juce::Component> content, juce::Rectangle<int> area,

@@ -29,6 +29,7 @@ meter=3/4
 CHORD_CELL = bytes((29, 85, 102))  # the fill of a timeline cell that holds a chord
 CELL_PITCH = 52  # from one beat's cell to the next
 TEXT = (0xe2, 0xe8, 0xf0)  # text typed into an editor
+BLACK = (0, 0, 0)
 
 # Spots inside the chord picker's window, from its top left corner.
 PICKER_ROOT_D = (126, 41)
@@ -161,6 +162,25 @@ class PopUpsUnderAWindowManager(OnADesktop):
         self.desktop.screenshot(window, os.path.join(OUTPUT, "picker-after-picks-%s.png" % self.kind()))
         self.desktop.click(*picker(PICKER_CLOSE))
         self.assert_pop_ups(program, 0, "Kapat left the picker open")
+        self.assert_quits_on_request(program)
+
+    def test_the_picker_shows_no_black_around_its_box(self):
+        # No compositor runs here: transparent pixels of a window would show black.
+        program, window = self.start_with_song()
+        self.open_picker(program)
+        box = program.pop_ups()[0]
+        self.desktop.screenshot(box, os.path.join(OUTPUT, "picker-%s.png" % self.kind()))
+        width, height, pixels = self.desktop.pixels(box)
+        self.assertGreater(width * height, 0, "no picture of the picker")
+
+        def pixel(x, y):
+            i = (y * width + x) * 3
+            return tuple(pixels[i:i + 3])
+
+        # The corners, and beside the box's rounded body near its arrow.
+        spots = [(0, 0), (width - 1, 0), (0, height - 1), (width - 1, height - 1), (2, 20), (2, height - 20)]
+        black = [spot for spot in spots if pixel(*spot) == BLACK]
+        self.assertEqual(black, [], "black pixels around the picker's box")
         self.assert_quits_on_request(program)
 
     def test_a_click_outside_and_escape_still_close_the_picker(self):
@@ -302,7 +322,7 @@ class PopUpsOnABareServer(PopUpsUnderAWindowManager):
 
 
 class UnderAWindowManagerOnly(OnADesktop):
-    """The window manager's frame of the window."""
+    """The window manager's frame of the window, and desktop tools that need one."""
 
     def title_bar(self, window):
         left, top, width, _ = self.desktop.geometry(window)
@@ -339,6 +359,17 @@ class UnderAWindowManagerOnly(OnADesktop):
         self.assertIsNotNone(cell, "no chord cell in the window")
         left, top, _, _ = self.desktop.geometry(window)
         self.first_cell = (left + cell[0] + 10, top + cell[1] + 10)
+
+    def test_with_a_compositor_the_pickers_box_stays_see_through(self):
+        from x11_client import X11
+        compositor = X11(self.desktop.display)
+        self.addCleanup(compositor.disconnect)
+        self.assertTrue(compositor.own_selection("_NET_WM_CM_S0"), "no stand-in compositor")
+        program, window = self.start_with_song()
+        self.open_picker(program)
+        depth = self.desktop.run("xwininfo", "-id", hex(program.pop_ups()[0]))
+        self.assertIn("Depth: 32", depth, "the box lost its transparency under a compositor")
+        self.assert_quits_on_request(program)
 
 class FocusGoesToAnotherProgram(OnADesktop):
     def test_the_picker_closes_when_another_program_takes_the_focus(self):
