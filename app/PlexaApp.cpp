@@ -1,5 +1,6 @@
 #include "app/PlexaApp.h"
 
+#include "app/DesktopWindowName.h"
 #include "app/Palette.h"
 #include "app/views/PlexaComponent.h"
 #include "device/JuceMidiPorts.h"
@@ -77,6 +78,7 @@ void PlexaApp::initialise (const juce::String&)
     window->setResizeLimits (minimumWidth, minimumHeight, maximumSize, maximumSize);
     window->centreWithSize (window->getWidth(), window->getHeight());
     window->setVisible (true);
+    announceWindowName (*window);
     mainWindow = std::move (window);
 
     // Updater: identity, right click on the status line, automatic check shortly after start.

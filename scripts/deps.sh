@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config juce-modules-source
-          libgtest-dev libgmock-dev xvfb xauth imagemagick x11-apps x11-utils openbox xdotool python3 "$@")
+          libgtest-dev libgmock-dev xvfb xauth imagemagick x11-apps x11-utils openbox xdotool wmctrl python3 "$@")
 
 missing=()
 for p in "${packages[@]}"; do

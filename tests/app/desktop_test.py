@@ -14,7 +14,7 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
-from desktop import Desktop, QUIT_TIMEOUT, START_TIMEOUT, first_run_in, holds_for, wait_until  # noqa: E402
+from desktop import Desktop, QUIT_TIMEOUT, START_TIMEOUT, TITLE, first_run_in, holds_for, wait_until  # noqa: E402
 
 STUDIO = OUTPUT = None
 
@@ -371,6 +371,17 @@ class UnderAWindowManagerOnly(OnADesktop):
         self.assertIn("Depth: 32", depth, "the box lost its transparency under a compositor")
         self.assert_quits_on_request(program)
 
+    def test_desktop_tools_find_the_window_by_its_title(self):
+        program, window = self.start_with_song()
+        name = self.desktop.run("xprop", "-id", hex(window), "_NET_WM_NAME")
+        self.assertEqual(name.strip(), '_NET_WM_NAME(UTF8_STRING) = "%s"' % TITLE)
+        listed = wait_until(lambda: [line for line in self.desktop.run("wmctrl", "-l").splitlines()
+                                     if line.endswith(" " + TITLE)], 10)
+        self.assertTrue(listed, "wmctrl does not list the window by its title:\n" + self.desktop.run("wmctrl", "-l"))
+        self.assertEqual(int(listed[0].split()[0], 16), window)
+        self.assert_quits_on_request(program)
+
+
 class FocusGoesToAnotherProgram(OnADesktop):
     def test_the_picker_closes_when_another_program_takes_the_focus(self):
         program, window = self.start_with_song()
@@ -388,7 +399,7 @@ if __name__ == "__main__":
         sys.exit(__doc__)
     STUDIO, OUTPUT = (os.path.realpath(a) for a in sys.argv[1:3])
     os.makedirs(OUTPUT, exist_ok=True)
-    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "xmessage"):
+    for tool in ("Xvfb", "openbox", "xdotool", "xwininfo", "xprop", "import", "xmessage", "wmctrl"):
         if shutil.which(tool) is None:
             sys.exit("desktop_test: %s is missing (scripts/deps.sh installs it)" % tool)
     unittest.main(argv=[sys.argv[0], "-v"] + sys.argv[3:])
