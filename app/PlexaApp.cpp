@@ -1,5 +1,6 @@
 #include "app/PlexaApp.h"
 
+#include "app/DesktopWindowName.h"
 #include "app/Palette.h"
 #include "app/WindowPlacement.h"
 #include "app/views/PlexaComponent.h"
@@ -94,6 +95,7 @@ void PlexaApp::initialise (const juce::String&)
     window->setBounds (startBounds (userAreaFor (window->getBounds()), knownFrame (*window), startSize, minimumSize));
     window->setVisible (true);
     startPlacement = std::make_unique<FramedStartPlacement> (*window, startSize, minimumSize);
+    announceWindowName (*window);
     mainWindow = std::move (window);
 
     // Updater: identity, right click on the status line, automatic check shortly after start.

@@ -3,11 +3,60 @@
 namespace lumo
 {
 
-FocusReturn::FocusReturn() : focused (juce::Component::getCurrentlyFocusedComponent())
+namespace
+{
+struct MousePress
+{
+    juce::Time time;
+    juce::Point<float> screenPosition;
+};
+
+MousePress lastMousePress()
+{
+    MousePress latest;
+    for (auto& source : juce::Desktop::getInstance().getMouseSources())
+        if (source.getLastMouseDownTime() > latest.time)
+            latest = { source.getLastMouseDownTime(), source.getLastMouseDownPosition() };
+    return latest;
+}
+} // namespace
+
+FocusReturn::FocusReturn()
+    : focused (juce::Component::getCurrentlyFocusedComponent()),
+      lastPressWhenMade (lastMousePress().time)
 {
 }
 
 void FocusReturn::restore() const
+{
+    if (! userPutFocusElsewhere())
+        giveBack();
+}
+
+void FocusReturn::restoreLater() const
+{
+    if (! userPutFocusElsewhere())
+        juce::MessageManager::callAsync ([copy = *this] { copy.giveBack(); });
+}
+
+// Only a click can move the focus while a pop-up is up: the focus is the user's
+// choice when it sits in the remembered component's window (not in a pop-up) on
+// a component under a press made since. Focus that the framework hands back to a
+// window on its own, without a press there, is no choice of the user's.
+bool FocusReturn::userPutFocusElsewhere() const
+{
+    auto* now = juce::Component::getCurrentlyFocusedComponent();
+    auto* before = focused.get();
+    if (now == nullptr || before == nullptr || now == before)
+        return false;
+    if (now->getTopLevelComponent() != before->getTopLevelComponent())
+        return false;
+
+    const auto press = lastMousePress();
+    return press.time > lastPressWhenMade && now->getScreenBounds().contains (press.screenPosition.roundToInt());
+}
+
+void FocusReturn::giveBack() const
 {
     auto* component = focused.get();
     if (component == nullptr || ! component->isShowing())
@@ -26,11 +75,6 @@ void FocusReturn::restore() const
 
     peer->grabFocus();
     component->grabKeyboardFocus();
-}
-
-void FocusReturn::restoreLater() const
-{
-    juce::MessageManager::callAsync ([copy = *this] { copy.restore(); });
 }
 
 juce::ModalComponentManager::Callback* returningFocus()

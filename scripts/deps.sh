@@ -10,7 +10,7 @@ packages=(build-essential cmake ninja-build pkg-config juce-modules-source libac
 
 # The tests add GoogleTest, the virtual X server with its tools (screenshots, window
 # lookups, openbox, pointer and keys), python for the program tests and clang for fuzzing.
-test_packages=(libgtest-dev libgmock-dev xvfb xauth imagemagick x11-apps x11-utils openbox xdotool python3
+test_packages=(libgtest-dev libgmock-dev xvfb xauth imagemagick x11-apps x11-utils openbox xdotool wmctrl python3
                clang-14 libclang-rt-14-dev)
 
 if [ "${1:-}" = --tests ]; then

@@ -1,6 +1,7 @@
 #include "app/views/PlexaComponent.h"
 
 #include "app/views/SongDialogs.h"
+#include "lumo/FocusReturn.h"
 #include "notation/files/RegularFile.h"
 #include "tracing/ActivityScope.h"
 
@@ -86,7 +87,7 @@ void PlexaComponent::saveZsngDialog()
 
     // What is saved is fixed now: edits made while the dialog is open are not.
     chooser = std::make_unique<juce::FileChooser> (dialog.title, dialog.initial, dialog.pattern, true, false, nullptr);
-    chooser->launchAsync (dialog.flags,
+    chooser->launchAsync (dialog.flags, lumo::givingFocusBack (
                           [safeThis = juce::Component::SafePointer<PlexaComponent> (this), info, rows] (
                               const juce::FileChooser& done)
                           {
@@ -95,7 +96,7 @@ void PlexaComponent::saveZsngDialog()
                                   component->saveZsng (done.getResult(), info, rows);
                                   component->windowEvents.nudge();
                               }
-                          });
+                          }));
 }
 
 void PlexaComponent::openZsngDialog()
@@ -103,7 +104,7 @@ void PlexaComponent::openZsngDialog()
     const auto dialog = openSongDialog (songDialogFolder());
 
     chooser = std::make_unique<juce::FileChooser> (dialog.title, dialog.initial, dialog.pattern, true, false, nullptr);
-    chooser->launchAsync (dialog.flags,
+    chooser->launchAsync (dialog.flags, lumo::givingFocusBack (
                           [safeThis = juce::Component::SafePointer<PlexaComponent> (this)] (const juce::FileChooser& done)
                           {
                               if (auto* component = safeThis.getComponent())
@@ -111,7 +112,7 @@ void PlexaComponent::openZsngDialog()
                                   component->openZsngChosen (done.getResult());
                                   component->windowEvents.nudge();
                               }
-                          });
+                          }));
 }
 
 void PlexaComponent::openZsngChosen (const juce::File& result)

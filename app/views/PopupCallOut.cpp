@@ -1,5 +1,7 @@
 #include "app/views/PopupCallOut.h"
 
+#include "app/DesktopCompositing.h"
+#include "app/Palette.h"
 #include "lumo/FocusReturn.h"
 
 namespace plexa
@@ -37,8 +39,21 @@ public:
     StayingCallOut (juce::Component& content, juce::Rectangle<int> area, juce::Component& ownerComponent)
         : juce::CallOutBox (content, area, nullptr),
           owner (&ownerComponent),
-          ownerWhenOpened (OwnerPlacement::of (&ownerComponent))
+          ownerWhenOpened (OwnerPlacement::of (&ownerComponent)),
+          lastPressWhenOpened (lastMousePress())
     {
+        // Without a compositor the box's rounded corners and the space beside its
+        // arrow would show black: the window becomes opaque, drawn over the colour
+        // of the tab pages it points into.
+        if (! desktopBlendsTransparency())
+            setOpaque (true);
+    }
+
+    void paint (juce::Graphics& g) override
+    {
+        if (isOpaque())
+            g.fillAll (palette::panel);
+        juce::CallOutBox::paint (g);
     }
 
     // The framework calls this for a click outside the box, and also for every
@@ -60,16 +75,44 @@ public:
         return juce::CallOutBox::keyPressed (key);
     }
 
+    // The desktop took its focus from the box: the user went to another program,
+    // or clicked the owner window's frame, which the window manager then focuses.
+    // A click on the title bar reaches the program in no other way.
+    void focusOfChildComponentChanged (FocusChangeType cause) override
+    {
+        juce::CallOutBox::focusOfChildComponentChanged (cause);
+        if (isCurrentlyModal() && ! hasKeyboardFocus (true) && ! holdsDesktopFocus())
+            dismiss();
+    }
+
 private:
+    bool holdsDesktopFocus()
+    {
+        auto* peer = getPeer();
+        return peer != nullptr && peer->isFocused();
+    }
+
+    // The press that opened the box may still be held when the window manager's
+    // notice comes in (a hand holds a click and drifts a pixel or two): only a press
+    // that began after the box opened is a click outside.
     bool isDismissingInput() const
     {
-        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown())
+        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && lastMousePress() > lastPressWhenOpened)
             return true;
         return owner == nullptr || ! (OwnerPlacement::of (owner.getComponent()) == ownerWhenOpened);
     }
 
+    static juce::Time lastMousePress()
+    {
+        juce::Time latest;
+        for (auto& source : juce::Desktop::getInstance().getMouseSources())
+            latest = std::max (latest, source.getLastMouseDownTime());
+        return latest;
+    }
+
     juce::Component::SafePointer<juce::Component> owner;
     const OwnerPlacement ownerWhenOpened;
+    const juce::Time lastPressWhenOpened;
 };
 
 // Owns the box and its content for as long as the box is modal; the modal manager

@@ -64,6 +64,23 @@ class X11:
         self.x.XFlush(self.display)
         return bool(ok)
 
+    def own_selection(self, name):
+        """Makes this connection the owner of the named selection (as a compositing
+        manager owns _NET_WM_CM_S0) for as long as it stays open."""
+        self.x.XDefaultRootWindow.restype = ctypes.c_ulong
+        self.x.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+        self.x.XCreateSimpleWindow.restype = ctypes.c_ulong
+        self.x.XCreateSimpleWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [ctypes.c_int] * 2 \
+            + [ctypes.c_uint] * 3 + [ctypes.c_ulong] * 2
+        self.x.XSetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+        self.x.XGetSelectionOwner.restype = ctypes.c_ulong
+        self.x.XGetSelectionOwner.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        owner = self.x.XCreateSimpleWindow(self.display, self.x.XDefaultRootWindow(self.display), 0, 0, 1, 1, 0, 0, 0)
+        atom = self.x.XInternAtom(self.display, name.encode(), 0)
+        self.x.XSetSelectionOwner(self.display, atom, owner, 0)
+        self.x.XFlush(self.display)
+        return self.x.XGetSelectionOwner(self.display, atom) == owner
+
     def _xtest(self):
         if self.xtst is None:
             self.xtst = ctypes.cdll.LoadLibrary(ctypes.util.find_library("Xtst") or "libXtst.so.6")
