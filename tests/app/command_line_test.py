@@ -539,6 +539,9 @@ class WindowEventsWithoutPointerMotion(ProgramTest):
 
         for name, spot, close in rows:
             with self.subTest(closed_by=name):
+                # The grid has the keys, as it has them again once the picker is gone.
+                x11.move_to(*target)
+                x11.click(1)
                 # The pointer rests where it will be once the picker is gone, so that
                 # both pictures show the same hover.
                 at = (picker[0] + spot[0], picker[1] + spot[1])
