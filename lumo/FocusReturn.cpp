@@ -23,7 +23,7 @@ MousePress lastMousePress()
 
 FocusReturn::FocusReturn()
     : focused (juce::Component::getCurrentlyFocusedComponent()),
-      lastPressWhenMade (lastMousePress().time)
+      lastPressWhenMade (latestMousePressTime())
 {
 }
 
@@ -75,6 +75,11 @@ void FocusReturn::giveBack() const
 
     peer->grabFocus();
     component->grabKeyboardFocus();
+}
+
+juce::Time latestMousePressTime()
+{
+    return lastMousePress().time;
 }
 
 juce::ModalComponentManager::Callback* returningFocus()

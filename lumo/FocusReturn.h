@@ -32,6 +32,10 @@ private:
     juce::Time lastPressWhenMade;
 };
 
+// When the latest press of a mouse button began, over every mouse source: a press
+// later than one noted when a pop-up opened was made while it was up.
+juce::Time latestMousePressTime();
+
 // A callback for a message box that gives the focus back once the box is closed.
 juce::ModalComponentManager::Callback* returningFocus();
 

@@ -40,7 +40,7 @@ public:
         : juce::CallOutBox (content, area, nullptr),
           owner (&ownerComponent),
           ownerWhenOpened (OwnerPlacement::of (&ownerComponent)),
-          lastPressWhenOpened (lastMousePress())
+          lastPressWhenOpened (lumo::latestMousePressTime())
     {
         // Without a compositor the box's rounded corners and the space beside its
         // arrow would show black: the window becomes opaque, drawn over the colour
@@ -97,17 +97,9 @@ private:
     // that began after the box opened is a click outside.
     bool isDismissingInput() const
     {
-        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && lastMousePress() > lastPressWhenOpened)
+        if (juce::ModifierKeys::currentModifiers.isAnyMouseButtonDown() && lumo::latestMousePressTime() > lastPressWhenOpened)
             return true;
         return owner == nullptr || ! (OwnerPlacement::of (owner.getComponent()) == ownerWhenOpened);
-    }
-
-    static juce::Time lastMousePress()
-    {
-        juce::Time latest;
-        for (auto& source : juce::Desktop::getInstance().getMouseSources())
-            latest = std::max (latest, source.getLastMouseDownTime());
-        return latest;
     }
 
     juce::Component::SafePointer<juce::Component> owner;
