@@ -2,6 +2,7 @@
 #include "notation/ChordRow.h"
 #include "tests/app/PlexaComponentFixture.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SongFolder.h"
 
 #include <acl/libacl.h>
 #include <condition_variable>
@@ -36,38 +37,7 @@ void makeSharedTablesBeforeForking (const std::vector<SectionRow>& rows)
     writeZsng ({}, rows, {});
 }
 
-juce::String repeated (const char* text, int times)
-{
-    return juce::String::repeatedString (text, times);
-}
-
-class SavingASong : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("saving");
-        ASSERT_TRUE (folder.createDirectory());
-        target = folder.getChildFile (utf8 ("Şarkı.zsng"));
-        ASSERT_TRUE (target.replaceWithText (oldText, false, false, "\n"));
-    }
-    void TearDown() override
-    {
-        folder.setReadOnly (false, true);
-        folder.deleteRecursively();
-    }
-
-    // Nothing but the target is left behind, and it holds its old bytes.
-    void expectOldFileAlone()
-    {
-        EXPECT_EQ (target.loadFileAsString(), oldText);
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), 1);
-        EXPECT_EQ (folder.findChildFiles (juce::File::findFiles, false, ".*").size(), 0) << "no temporary file";
-    }
-
-    juce::String oldText = repeated ("[MainA] Am F C G\n", 212); // 3604 bytes
-    juce::File folder, target;
-};
+using SavingASong = SongInAFolder;
 
 TEST_F (SavingASong, UnderTheFileSizeLimitReportsTheFailure)
 {
@@ -77,12 +47,8 @@ TEST_F (SavingASong, UnderTheFileSizeLimitReportsTheFailure)
     info.style = "Pop16";
     makeSharedTablesBeforeForking (rows);
 
-    const int code = inChild ([&]
+    const int code = underFileSizeLimit (100, [&]
     {
-        std::signal (SIGXFSZ, SIG_IGN);
-        const rlimit limit { 100, 100 };
-        if (setrlimit (RLIMIT_FSIZE, &limit) != 0)
-            return 3;
         c.saveZsng (target, info, rows);
         const juce::ScopedLock sl (c.logLinesLock);
         for (const auto& line : c.logLines)
@@ -152,15 +118,6 @@ mode_t usualRights (const juce::File& folder)
     const auto rights = rightsOf (probe);
     probe.deleteFile();
     return rights;
-}
-
-// Names in the folder that nobody asked for: a temporary file left behind.
-juce::StringArray hiddenNames (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getFileName());
-    return names;
 }
 
 // A save that blocks fails the case instead of hanging the suite: a reader opened

@@ -3,6 +3,7 @@
 #include "tests/notation/files/FifoPartner.h"
 #include "tests/notation/files/FileSystemShim.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SongFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -39,53 +40,7 @@ struct stat statOf (const juce::File& file)
     return info;
 }
 
-// Names in the folder that nobody asked for: a temporary file left behind.
-juce::StringArray hiddenNames (const juce::File& folder)
-{
-    juce::StringArray names;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, ".*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getFileName());
-    return names;
-}
-
-// Writes past the file size limit fail instead of ending the child, as in the program.
-int underFileSizeLimit (rlim_t bytes, const std::function<int()>& body)
-{
-    return inChild ([&]
-    {
-        std::signal (SIGXFSZ, SIG_IGN);
-        const rlimit limit { bytes, bytes };
-        return setrlimit (RLIMIT_FSIZE, &limit) == 0 ? body() : 3;
-    });
-}
-
-class CheckedWrite : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        folder = juce::File::createTempFile ("checked");
-        ASSERT_TRUE (folder.createDirectory());
-        target = folder.getChildFile (utf8 ("Şarkı.zsng"));
-        ASSERT_TRUE (target.replaceWithText (oldText, false, false, "\n"));
-    }
-    void TearDown() override
-    {
-        folder.setReadOnly (false, true);
-        folder.deleteRecursively();
-    }
-
-    // Nothing but the target (and its second name) is left behind, and it holds its old bytes.
-    void expectOldFileAlone (int names = 1)
-    {
-        EXPECT_EQ (target.loadFileAsString(), oldText);
-        EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, "*"), names);
-        EXPECT_EQ (hiddenNames (folder), juce::StringArray()) << "no temporary file";
-    }
-
-    juce::String oldText = repeated ("[MainA] Am F C G\n", 212); // 3604 bytes
-    juce::File folder, target;
-};
+using CheckedWrite = SongInAFolder;
 
 TEST_F (CheckedWrite, ReplacesTheFileWithExactlyTheBytes)
 {
